@@ -108,13 +108,7 @@ private:
             return failure(QStringLiteral("Template must be a file name"), DISP_E_TYPEMISMATCH);
         const QString source = arguments[0].toString();
 
-        const Result<QString> filter = workbookFilter(source);
-        if (!filter.ok())
-            return failure(filter.status().message());
-        const Result<OfficeDocument> document = m_session->load(source, filter.value());
-        if (!document.ok())
-            return document.status();
-        return Variant::fromDispatch(std::make_shared<ExcelWorkbook>(m_session, document.value()));
+        return OfficeServer::answerWith(open<ExcelWorkbook>(source, workbookFilter(source)));
     }
 };
 
@@ -130,19 +124,9 @@ private:
     {
         switch (member) {
         case ExcelMember::Visible:
-            if (kind == DispatchKind::PropertyGet)
-                return Variant::fromBool(m_session->visible);
-            if (kind == DispatchKind::PropertyPut) {
-                if (const Status put = OfficeServer::putVisibleFlag(arguments, m_session->visible);
-                    !put.ok())
-                    return put;
-                return Variant();
-            }
-            break;
+            return OfficeServer::visibleProperty(member, kind, arguments, m_session->visible);
         case ExcelMember::Workbooks:
-            if (kind == DispatchKind::PropertyGet)
-                return Variant::fromDispatch(m_collection);
-            break;
+            return collectionProperty(member, kind);
         case ExcelMember::Quit:
             if (kind == DispatchKind::Method) {
                 return endServer();

@@ -104,13 +104,20 @@ void Session::release()
     closeDocuments();
 }
 
-Status putVisibleFlag(const QList<Variant>& arguments, bool& visible)
+Result<Variant> visibleProperty(DispId member, DispatchKind kind, const QList<Variant>& arguments,
+                                bool& visible)
 {
-    if (arguments.size() != 1 || arguments[0].value().vt() != VT_BOOL)
-        return failure(QStringLiteral("Visible takes one VT_BOOL"), DISP_E_TYPEMISMATCH);
-    // Always headless; the value is only remembered.
-    visible = arguments[0].toBool();
-    return {};
+    switch (kind) {
+    case DispatchKind::PropertyGet:
+        return Variant::fromBool(visible);
+    case DispatchKind::PropertyPut:
+        if (arguments.size() != 1 || arguments[0].value().vt() != VT_BOOL)
+            return failure(QStringLiteral("Visible takes one VT_BOOL"), DISP_E_TYPEMISMATCH);
+        visible = arguments[0].toBool();
+        return Variant();
+    default:
+        return memberNotFound(member, kind);
+    }
 }
 
 void registerServer(AutomationRegistry& registry, const QString& progId, Office& office,

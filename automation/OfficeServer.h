@@ -77,6 +77,14 @@ private:
     QList<OfficeDocument> m_documents;
 };
 
+// An object, or the reason there is none, as the answer of a call.
+template <class ObjectType> Result<Variant> answerWith(Result<std::shared_ptr<ObjectType>> object)
+{
+    if (!object.ok())
+        return object.status();
+    return Variant::fromDispatch(std::move(object).value());
+}
+
 // An object of a server that answers one method, e.g. Workbooks.Add or
 // Document.PrintOut, and fails once the server has quit. SessionType is the
 // server's own session.
@@ -100,6 +108,20 @@ public:
 protected:
     // The method, called while the server runs.
     virtual Result<Variant> call(QList<Variant> arguments) = 0;
+
+    // The file at source, loaded with the import filter the server chose for it, as
+    // a document object of the server. A filter that could not be chosen fails the
+    // call with its reason.
+    template <class DocumentType>
+    Result<std::shared_ptr<DocumentType>> open(const QString& source, const Result<QString>& filter)
+    {
+        if (!filter.ok())
+            return failure(filter.status().message());
+        const Result<OfficeDocument> document = m_session->load(source, filter.value());
+        if (!document.ok())
+            return document.status();
+        return std::make_shared<DocumentType>(m_session, document.value());
+    }
 
     std::shared_ptr<SessionType> m_session;
 
@@ -132,6 +154,14 @@ protected:
     virtual Result<Variant> invokeRunning(DispId member, DispatchKind kind,
                                           const QList<Variant>& arguments) = 0;
 
+    // The server's collection as a property: only its get is a member.
+    Result<Variant> collectionProperty(DispId member, DispatchKind kind)
+    {
+        if (kind != DispatchKind::PropertyGet)
+            return memberNotFound(member, kind);
+        return Variant::fromDispatch(m_collection);
+    }
+
     // Ends the server, as Quit does.
     Result<Variant> endServer()
     {
@@ -144,8 +174,11 @@ protected:
     std::shared_ptr<CollectionType> m_collection;
 };
 
-// The Visible property put of the word processor and spreadsheet servers: one VT_BOOL.
-Status putVisibleFlag(const QList<Variant>& arguments, bool& visible);
+// The Visible property of the word processor and spreadsheet servers: its get gives
+// the value, its put takes one VT_BOOL. The office is always headless; the value is
+// only remembered in visible.
+Result<Variant> visibleProperty(DispId member, DispatchKind kind, const QList<Variant>& arguments,
+                                bool& visible);
 
 // Registers a server under progId. Creating it first checks that the office is
 // installed, and fails naming package when it is not; then create makes it.

@@ -132,15 +132,12 @@ private:
                                DISP_E_TYPEMISMATCH);
 
         const QString source = arguments[0].toString();
-        const Result<QString> filter = presentationFilter(source);
-        if (!filter.ok())
-            return failure(filter.status().message());
-        const Result<OfficeDocument> document = m_session->load(source, filter.value());
-        if (!document.ok())
-            return document.status();
-        auto presentation = std::make_shared<PowerPointPresentation>(m_session, document.value());
-        m_session->active = presentation;
-        return Variant::fromDispatch(std::move(presentation));
+        Result<std::shared_ptr<PowerPointPresentation>> presentation =
+            open<PowerPointPresentation>(source, presentationFilter(source));
+        if (!presentation.ok())
+            return presentation.status();
+        m_session->active = presentation.value();
+        return Variant::fromDispatch(std::move(presentation).value());
     }
 };
 
@@ -176,9 +173,7 @@ private:
             }
             break;
         case PowerPointMember::Presentations:
-            if (kind == DispatchKind::PropertyGet)
-                return Variant::fromDispatch(m_collection);
-            break;
+            return collectionProperty(member, kind);
         case PowerPointMember::ActivePresentation:
             if (kind == DispatchKind::PropertyGet) {
                 if (!m_session->active)

@@ -242,10 +242,7 @@ private:
             const QString& why = filter.status().message();
             return *format > WordOpenFormat::Xml || *format < 0 ? notSupported(why) : failure(why);
         }
-        const Result<OfficeDocument> document = m_session->load(source, filter.value());
-        if (!document.ok())
-            return document.status();
-        return Variant::fromDispatch(std::make_shared<WordDocument>(m_session, document.value()));
+        return OfficeServer::answerWith(open<WordDocument>(source, filter));
     }
 };
 
@@ -261,15 +258,7 @@ private:
     {
         switch (member) {
         case WordMember::Visible:
-            if (kind == DispatchKind::PropertyGet)
-                return Variant::fromBool(m_session->visible);
-            if (kind == DispatchKind::PropertyPut) {
-                if (const Status put = OfficeServer::putVisibleFlag(arguments, m_session->visible);
-                    !put.ok())
-                    return put;
-                return Variant();
-            }
-            break;
+            return OfficeServer::visibleProperty(member, kind, arguments, m_session->visible);
         case WordMember::ActivePrinter:
             if (kind == DispatchKind::PropertyGet) {
                 const Result<QString> printer = m_session->printer();
@@ -281,9 +270,7 @@ private:
                 return setActivePrinter(arguments);
             break;
         case WordMember::Documents:
-            if (kind == DispatchKind::PropertyGet)
-                return Variant::fromDispatch(m_collection);
-            break;
+            return collectionProperty(member, kind);
         case WordMember::BackgroundPrintingStatus:
             if (kind == DispatchKind::PropertyGet)
                 return backgroundPrintingStatus();

@@ -2,18 +2,14 @@
 
 #include "AutomationRegistry.h"
 #include "ExcelApplication.h"
-#include "OutputNaming.h"
 #include "PrintContract.h"
 #include "Prompter.h"
 #include "ServerObjects.h"
 #include "Spooler.h"
 
-#include <QDir>
-#include <QFile>
-
 namespace {
 
-// The's fixed wait after PrintOut: four times 500 ms.
+// The fixed wait after PrintOut: four times 500 ms.
 constexpr int PrintWaits = 4;
 
 QList<Variant> printOutArguments(const QString& workFolder)
@@ -28,26 +24,6 @@ QList<Variant> printOutArguments(const QString& workFolder)
             Variant::fromString(PostScriptSpoolFile(workFolder))}; // PrToFileName
 }
 
-// Every way out once the server runs: quit, then release the
-// references in the order they were taken back.
-struct ServerReferences
-{
-    std::shared_ptr<Dispatch> application;
-    std::shared_ptr<Dispatch> workbooks;
-    std::shared_ptr<Dispatch> workbook;
-
-    void quitAndRelease()
-    {
-        // Quitting is the last word to the server: whatever it answers, the file's
-        // outcome is decided and the references go.
-        if (application)
-            (void)application->Invoke(ExcelMember::Quit, DispatchKind::Method, {});
-        workbook.reset();
-        workbooks.reset();
-        application.reset();
-    }
-};
-
 } // namespace
 
 ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sourcePath,
@@ -60,21 +36,21 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
 ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sourcePath,
                              ConverterServices& services, PrintJobWatch& jobs)
 {
-    ConverterResult result;
-    result.outputPath = OutputPath(QDir(target.destinationFolder).absolutePath(), sourcePath);
+    ConverterResult result = StartResult(target, sourcePath);
     Prompter& prompter = services.prompter;
 
-    if (!services.automation.CoInitialize().ok())
-        prompter.showMessage(QStringLiteral("Failed to call Coinitialize()"));
+    InitializeAutomation(services);
 
-    ServerReferences server;
-    Result<std::shared_ptr<Dispatch>> created = services.automation.createObject(ExcelProgId);
+    Result<std::shared_ptr<Dispatch>> created =
+        CreateServer(services, ExcelProgId, QStringLiteral("无法启动Excel服务器!"),
+                     QStringLiteral("the spreadsheet server"));
     if (!created.ok()) {
-        prompter.showMessage(QStringLiteral("无法启动Excel服务器!"));
-        result.failure = QStringLiteral("the spreadsheet server could not be started: %1")
-                             .arg(created.status().message());
+        result.failure = created.status().message();
         return result;
     }
+    // Every way out from here quits the server and lets the references go in the
+    // reverse of the order they were taken.
+    ServerReferences server(ExcelMember::Quit, ServerReferences::ReleaseOrder::DocumentFirst);
     server.application = std::move(created).value();
 
     // Hiding the server is a courtesy: a server that refuses still prints.
@@ -91,34 +67,37 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
         return result;
     }
 
-    QString why;
-    server.workbooks = ObjectFrom(
-        server.application->Invoke(ExcelMember::Workbooks, DispatchKind::PropertyGet, {}), why,
+    Result<std::shared_ptr<Dispatch>> workbooks = ObjectFrom(
+        server.application->Invoke(ExcelMember::Workbooks, DispatchKind::PropertyGet, {}),
         QStringLiteral("the spreadsheet server"));
-    if (!server.workbooks) {
+    if (!workbooks.ok()) {
         result.failure =
             QStringLiteral(
                 "The spreadsheet server gave no list of workbooks, so %1 was not converted: %2")
-                .arg(sourcePath, why);
+                .arg(sourcePath, workbooks.status().message());
         prompter.showMessage(result.failure);
         server.quitAndRelease();
         (void)claim.value().restore(); // shown by the claim; the file has failed already
         return result;
     }
+    server.collection = std::move(workbooks).value();
 
     bool printed = false;
     const Status ready = PrepareSpoolFile(services.workFolder, prompter, sourcePath);
     if (!ready.ok()) {
         result.failure = ready.message();
     } else {
-        server.workbook =
-            ObjectFrom(server.workbooks->Invoke(ExcelMember::Add, DispatchKind::Method,
-                                                {Variant::fromString(sourcePath)}),
-                       result.failure, QStringLiteral("the spreadsheet server"));
-        if (server.workbook) {
+        Result<std::shared_ptr<Dispatch>> workbook =
+            ObjectFrom(server.collection->Invoke(ExcelMember::Add, DispatchKind::Method,
+                                                 {Variant::fromString(sourcePath)}),
+                       QStringLiteral("the spreadsheet server"));
+        if (!workbook.ok()) {
+            result.failure = workbook.status().message();
+        } else {
+            server.document = std::move(workbook).value();
             const std::optional<PrintJobState> baseline = jobs.newestJob(PostScriptPrinterName);
             const Result<Variant> printOut =
-                server.workbook->Invoke(ExcelMember::PrintOut, DispatchKind::Method,
+                server.document->Invoke(ExcelMember::PrintOut, DispatchKind::Method,
                                         printOutArguments(services.workFolder));
             if (!printOut.ok()) {
                 result.failure = printOut.status().message();

@@ -1,11 +1,8 @@
 #include "ConvertImage.h"
 
-#include "OutputNaming.h"
 #include "PicturePrinter.h"
 #include "PrintContract.h"
 #include "Prompter.h"
-
-#include <QDir>
 
 namespace {
 
@@ -35,8 +32,7 @@ ConverterResult ConvertImage(const ConversionTarget& target, const QString& sour
                              ConverterServices& services, PicturePrinter& printer,
                              PrintJobWatch& jobs)
 {
-    ConverterResult result;
-    result.outputPath = OutputPath(QDir(target.destinationFolder).absolutePath(), sourcePath);
+    ConverterResult result = StartResult(target, sourcePath);
     Prompter& prompter = services.prompter;
 
     Result<DefaultPrinterClaim> claim =

@@ -1,20 +1,70 @@
 #include "ConvertPowerPoint.h"
 
 #include "AutomationRegistry.h"
-#include "OutputNaming.h"
 #include "PowerPointApplication.h"
 #include "PrintContract.h"
 #include "Prompter.h"
 #include "ServerObjects.h"
 #include "Spooler.h"
 
-#include <QDir>
-
 namespace {
 
 // The fixed wait after PrintOut: six times 500 ms.
 constexpr int PrintWaits = 6;
 constexpr qint32 True = -1;
+
+const QString ServerName = QStringLiteral("the presentation server");
+
+// Opens sourcePath in the running server and prints it into the spool file, up to
+// its job record. The server's own failures are shown as they happen.
+Status PrintPresentation(ServerReferences& server, const QString& sourcePath,
+                         ConverterServices& services, PrintJobWatch& jobs)
+{
+    Prompter& prompter = services.prompter;
+    Result<std::shared_ptr<Dispatch>> presentations = ObjectFrom(
+        server.application->Invoke(PowerPointMember::Presentations, DispatchKind::PropertyGet, {}),
+        ServerName);
+    if (!presentations.ok())
+        return ShownFailure(prompter, QStringLiteral("The presentation server gave no list of "
+                                                     "presentations, so %1 was not converted: %2")
+                                          .arg(sourcePath, presentations.status().message()));
+    server.collection = std::move(presentations).value();
+
+    if (Status ready = PrepareSpoolFile(services.workFolder, prompter, sourcePath); !ready.ok())
+        return ready;
+
+    const Result<Variant> opened =
+        server.collection->Invoke(PowerPointMember::Open, DispatchKind::Method,
+                                  {Variant::fromString(sourcePath), Variant::fromI4(True),
+                                   Variant::fromI4(True), Variant::fromI4(True)});
+    if (!opened.ok())
+        return ShownFailure(prompter,
+                            QStringLiteral("The presentation server could not open %1: %2")
+                                .arg(sourcePath, opened.status().message()));
+
+    Result<std::shared_ptr<Dispatch>> presentation =
+        ObjectFrom(server.application->Invoke(PowerPointMember::ActivePresentation,
+                                              DispatchKind::PropertyGet, {}),
+                   ServerName);
+    if (!presentation.ok())
+        return ShownFailure(prompter,
+                            QStringLiteral("The presentation server gave no open presentation "
+                                           "for %1: %2")
+                                .arg(sourcePath, presentation.status().message()));
+    server.document = std::move(presentation).value();
+
+    const std::optional<PrintJobState> baseline = jobs.newestJob(PostScriptPrinterName);
+    const Result<Variant> printOut =
+        server.document->Invoke(PowerPointMember::PrintOut, DispatchKind::Method,
+                                {Variant::fromI4(-1), Variant::fromI4(-1),
+                                 Variant::fromString(PostScriptSpoolFile(services.workFolder)),
+                                 Variant::fromI4(1), Variant::fromI4(True)});
+    if (!printOut.ok())
+        return ShownFailure(prompter,
+                            QStringLiteral("The presentation server could not print %1: %2")
+                                .arg(sourcePath, printOut.status().message()));
+    return AwaitPrintedJob(services, PrintWaits, baseline, jobs);
+}
 
 } // namespace
 
@@ -28,96 +78,40 @@ ConverterResult ConvertPowerPoint(const ConversionTarget& target, const QString&
 ConverterResult ConvertPowerPoint(const ConversionTarget& target, const QString& sourcePath,
                                   ConverterServices& services, PrintJobWatch& jobs)
 {
-    ConverterResult result;
-    result.outputPath = OutputPath(QDir(target.destinationFolder).absolutePath(), sourcePath);
+    ConverterResult result = StartResult(target, sourcePath);
     Prompter& prompter = services.prompter;
 
-    if (!services.automation.CoInitialize().ok())
-        prompter.showMessage(QStringLiteral("Failed to call Coinitialize()"));
+    InitializeAutomation(services);
 
-    Result<std::shared_ptr<Dispatch>> created = services.automation.createObject(PowerPointProgId);
+    Result<std::shared_ptr<Dispatch>> created = CreateServer(
+        services, PowerPointProgId, QStringLiteral("创建PowerPoint服务失败!"), ServerName);
     if (!created.ok()) {
-        prompter.showMessage(QStringLiteral("创建PowerPoint服务失败!"));
-        result.failure = QStringLiteral("the presentation server could not be started: %1")
-                             .arg(created.status().message());
+        result.failure = created.status().message();
         return result;
     }
-    std::shared_ptr<Dispatch> application = std::move(created).value();
-    std::shared_ptr<Dispatch> presentations;
-    std::shared_ptr<Dispatch> presentation;
-
-    // Quit, then release the references in this order: application,
-    // presentations, presentation.
-    const auto quitAndRelease = [&]() {
-        // The last word to the server: the file's outcome is decided already.
-        (void)application->Invoke(PowerPointMember::Quit, DispatchKind::Method, {});
-        application.reset();
-        presentations.reset();
-        presentation.reset();
-    };
-    // A failure of the server: shown, and the end of this file.
-    const auto fail = [&](const QString& text) {
-        result.failure = text;
-        prompter.showMessage(text);
-    };
+    // Every way out from here quits the server, then lets go of the application,
+    // the presentations and the presentation, in this order.
+    ServerReferences server(PowerPointMember::Quit,
+                            ServerReferences::ReleaseOrder::ApplicationFirst);
+    server.application = std::move(created).value();
 
     // Showing the server is how this one is asked to work; a refusal shows later.
-    (void)application->Invoke(PowerPointMember::Visible, DispatchKind::PropertyPut,
-                              {Variant::fromI4(1)});
+    (void)server.application->Invoke(PowerPointMember::Visible, DispatchKind::PropertyPut,
+                                     {Variant::fromI4(1)});
 
     Result<DefaultPrinterClaim> claim =
         DefaultPrinterClaim::claim(services.spooler, prompter, sourcePath, services.workFolder);
     if (!claim.ok()) {
         result.failure = claim.status().message();
-        quitAndRelease();
+        server.quitAndRelease();
         return result;
     }
 
-    bool printed = false;
-    QString why;
-    if (presentations = ObjectFrom(
-            application->Invoke(PowerPointMember::Presentations, DispatchKind::PropertyGet, {}),
-            why, QStringLiteral("the presentation server"));
-        !presentations) {
-        fail(QStringLiteral("The presentation server gave no list of presentations, so %1 was not "
-                            "converted: %2")
-                 .arg(sourcePath, why));
-    } else if (const Status ready = PrepareSpoolFile(services.workFolder, prompter, sourcePath);
-               !ready.ok()) {
-        result.failure = ready.message();
-    } else if (const Result<Variant> opened =
-                   presentations->Invoke(PowerPointMember::Open, DispatchKind::Method,
-                                         {Variant::fromString(sourcePath), Variant::fromI4(True),
-                                          Variant::fromI4(True), Variant::fromI4(True)});
-               !opened.ok()) {
-        fail(QStringLiteral("The presentation server could not open %1: %2")
-                 .arg(sourcePath, opened.status().message()));
-    } else if (presentation = ObjectFrom(application->Invoke(PowerPointMember::ActivePresentation,
-                                                             DispatchKind::PropertyGet, {}),
-                                         why, QStringLiteral("the presentation server"));
-               !presentation) {
-        fail(QStringLiteral("The presentation server gave no open presentation for %1: %2")
-                 .arg(sourcePath, why));
-    } else {
-        const std::optional<PrintJobState> baseline = jobs.newestJob(PostScriptPrinterName);
-        const Result<Variant> printOut =
-            presentation->Invoke(PowerPointMember::PrintOut, DispatchKind::Method,
-                                 {Variant::fromI4(-1), Variant::fromI4(-1),
-                                  Variant::fromString(PostScriptSpoolFile(services.workFolder)),
-                                  Variant::fromI4(1), Variant::fromI4(True)});
-        if (!printOut.ok()) {
-            fail(QStringLiteral("The presentation server could not print %1: %2")
-                     .arg(sourcePath, printOut.status().message()));
-        } else {
-            const Status finished = AwaitPrintedJob(services, PrintWaits, baseline, jobs);
-            printed = finished.ok();
-            if (!printed)
-                result.failure = finished.message();
-        }
-    }
+    const Status printed = PrintPresentation(server, sourcePath, services, jobs);
+    if (!printed.ok())
+        result.failure = printed.message();
+    result = FinishConversion(printed.ok(), result, target, sourcePath, claim.value(), services);
 
-    result = FinishConversion(printed, result, target, sourcePath, claim.value(), services);
-
-    quitAndRelease();
+    server.quitAndRelease();
     return result;
 }

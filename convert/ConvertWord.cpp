@@ -10,8 +10,6 @@
 #include "Spooler.h"
 #include "WordApplication.h"
 
-#include <QDir>
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -83,6 +81,91 @@ QString seconds(std::chrono::milliseconds duration)
     return QString::number(std::chrono::duration_cast<std::chrono::seconds>(duration).count());
 }
 
+const QString ServerName = QStringLiteral("the word processor");
+
+// The word processor's own wait after PrintOut: read the count of jobs still
+// printing, and while it is above 0, read it again and sleep a second. It is
+// bounded here, and a pacing that does not sleep still leaves CUPS a moment
+// between two questions.
+Status AwaitBackgroundPrinting(Dispatch& application, const QString& sourcePath,
+                               ConverterServices& services, PrintJobWatch& jobs)
+{
+    const auto start = jobs.now();
+    auto lastPoll = start;
+    Result<Variant> status =
+        application.Invoke(WordMember::BackgroundPrintingStatus, DispatchKind::PropertyGet, {});
+    while (status.ok() && status.value().toI4() > 0) {
+        if (jobs.now() - start >= BackgroundPrintingLimit)
+            return Status::failure(
+                QStringLiteral("the printer \"%1\" did not finish %2 within %3 seconds")
+                    .arg(PostScriptPrinterName, sourcePath, seconds(BackgroundPrintingLimit)));
+        status =
+            application.Invoke(WordMember::BackgroundPrintingStatus, DispatchKind::PropertyGet, {});
+        services.pacing.wait(BackgroundPoll);
+        const auto since =
+            std::chrono::duration_cast<std::chrono::milliseconds>(jobs.now() - lastPoll);
+        if (since < BackgroundPrintingMinimumPoll)
+            jobs.sleep(BackgroundPrintingMinimumPoll - since);
+        lastPoll = jobs.now();
+    }
+    if (!status.ok())
+        return ShownFailure(services.prompter,
+                            QStringLiteral("The word processor could not tell whether %1 has "
+                                           "printed: %2")
+                                .arg(sourcePath, status.status().message()));
+    return {};
+}
+
+// Chooses "Pellucor" in the running server, opens sourcePath and prints it into
+// the spool file, up to its job record. The server's own failures are shown as
+// they happen.
+Status PrintDocument(ServerReferences& server, WordArguments& arguments, const QString& sourcePath,
+                     ConverterServices& services, PrintJobWatch& jobs)
+{
+    Prompter& prompter = services.prompter;
+    const Result<Variant> chosen =
+        server.application->Invoke(WordMember::ActivePrinter, DispatchKind::PropertyPut,
+                                   {Variant::fromString(PostScriptPrinterName)});
+    if (!chosen.ok())
+        return ShownFailure(
+            prompter,
+            QStringLiteral("The printer \"%1\" could not be chosen, so %2 was not printed: %3")
+                .arg(PostScriptPrinterName, sourcePath, chosen.status().message()));
+
+    Result<std::shared_ptr<Dispatch>> documents =
+        ObjectFrom(server.application->Invoke(WordMember::Documents, DispatchKind::PropertyGet, {}),
+                   ServerName);
+    if (!documents.ok())
+        return ShownFailure(prompter, QStringLiteral("The word processor gave no list of "
+                                                     "documents, so %1 was not converted: %2")
+                                          .arg(sourcePath, documents.status().message()));
+    server.collection = std::move(documents).value();
+
+    if (Status ready = PrepareSpoolFile(services.workFolder, prompter, sourcePath); !ready.ok())
+        return ready;
+
+    Result<std::shared_ptr<Dispatch>> document = ObjectFrom(
+        server.collection->Invoke(WordMember::Open, DispatchKind::Method, arguments.open()),
+        ServerName);
+    if (!document.ok())
+        return ShownFailure(prompter, QStringLiteral("The word processor could not open %1: %2")
+                                          .arg(sourcePath, document.status().message()));
+    server.document = std::move(document).value();
+
+    const std::optional<PrintJobState> baseline = jobs.newestJob(PostScriptPrinterName);
+    const Result<Variant> printOut =
+        server.document->Invoke(WordMember::PrintOut, DispatchKind::Method, arguments.printOut());
+    if (!printOut.ok())
+        return ShownFailure(prompter, QStringLiteral("The word processor could not print %1: %2")
+                                          .arg(sourcePath, printOut.status().message()));
+
+    if (Status background =
+            AwaitBackgroundPrinting(*server.application, sourcePath, services, jobs);
+        !background.ok())
+        return background;
+    return WaitForPrintedJob(services.workFolder, CurrentUserName(), baseline, jobs);
+}
+
 } // namespace
 
 std::optional<qint32> WordOpenFormatFor(const QString& sourcePath)
@@ -108,8 +191,7 @@ ConverterResult ConvertWord(const ConversionTarget& target, const QString& sourc
 ConverterResult ConvertWord(const ConversionTarget& target, const QString& sourcePath,
                             ConverterServices& services, PrintJobWatch& jobs)
 {
-    ConverterResult result;
-    result.outputPath = OutputPath(QDir(target.destinationFolder).absolutePath(), sourcePath);
+    ConverterResult result = StartResult(target, sourcePath);
     Prompter& prompter = services.prompter;
 
     const Status initialised = services.automation.CoInitialize();
@@ -125,125 +207,45 @@ ConverterResult ConvertWord(const ConversionTarget& target, const QString& sourc
     if (!initialised.ok())
         prompter.showMessage(QStringLiteral("Failed to call Coinitialize()"));
 
-    Result<std::shared_ptr<Dispatch>> created = services.automation.createObject(WordProgId);
+    Result<std::shared_ptr<Dispatch>> created =
+        CreateServer(services, WordProgId, QStringLiteral("Couldn't get Word object."), ServerName);
     if (!created.ok()) {
-        prompter.showMessage(QStringLiteral("Couldn't get Word object."));
-        result.failure = QStringLiteral("the word processor could not be started: %1")
-                             .arg(created.status().message());
+        result.failure = created.status().message();
         return result;
     }
-    std::shared_ptr<Dispatch> application = std::move(created).value();
-    std::shared_ptr<Dispatch> documents;
-    std::shared_ptr<Dispatch> document;
     WordArguments arguments(sourcePath, PostScriptSpoolFile(services.workFolder), *format);
-
-    // Quit with its three arguments, then release the references in this
-    // order: application, documents, document.
-    const auto quitAndRelease = [&]() {
-        // The last word to the server: the file's outcome is decided already.
-        (void)application->Invoke(WordMember::Quit, DispatchKind::Method, arguments.quit());
-        application.reset();
-        documents.reset();
-        document.reset();
-    };
-    // A failure of the server: shown, and the end of this file.
-    const auto fail = [&](const QString& text) {
-        result.failure = text;
-        prompter.showMessage(text);
-    };
+    // Every way out from here quits the server with its three arguments, then lets
+    // go of the application, the documents and the document, in this order.
+    ServerReferences server(WordMember::Quit, ServerReferences::ReleaseOrder::ApplicationFirst);
+    server.application = std::move(created).value();
 
     // Hiding the server is a courtesy: a server that refuses still prints.
-    (void)application->Invoke(WordMember::Visible, DispatchKind::PropertyPut,
-                              {Variant::fromBool(false)});
+    (void)server.application->Invoke(WordMember::Visible, DispatchKind::PropertyPut,
+                                     {Variant::fromBool(false)});
 
-    if (const Status ready = services.spooler.checkPrinter(PostScriptPrinterName); !ready.ok()) {
-        fail(QStringLiteral("%1 (%2 was not printed)").arg(ready.message(), sourcePath));
-        quitAndRelease();
+    // The printer is not ready, or its choice could not be undone: the file ends here.
+    const auto giveUp = [&](const QString& text) {
+        result.failure = ShownFailure(prompter, text).message();
+        server.quitAndRelease(arguments.quit());
         return result;
-    }
+    };
+    if (const Status ready = services.spooler.checkPrinter(PostScriptPrinterName); !ready.ok())
+        return giveUp(QStringLiteral("%1 (%2 was not printed)").arg(ready.message(), sourcePath));
     const Result<SavedPrinter> saved = services.spooler.defaultPrinter();
-    if (!saved.ok()) {
-        fail(QStringLiteral("The default printer could not be read, so %1 was not printed: %2")
-                 .arg(sourcePath, saved.status().message()));
-        quitAndRelease();
-        return result;
-    }
+    if (!saved.ok())
+        return giveUp(QStringLiteral("The default printer could not be read, so %1 was not "
+                                     "printed: %2")
+                          .arg(sourcePath, saved.status().message()));
 
-    bool printed = false;
-    QString why;
-    const Result<Variant> chosen =
-        application->Invoke(WordMember::ActivePrinter, DispatchKind::PropertyPut,
-                            {Variant::fromString(PostScriptPrinterName)});
-    if (!chosen.ok()) {
-        fail(QStringLiteral("The printer \"%1\" could not be chosen, so %2 was not printed: %3")
-                 .arg(PostScriptPrinterName, sourcePath, chosen.status().message()));
-    } else if (documents = ObjectFrom(
-                   application->Invoke(WordMember::Documents, DispatchKind::PropertyGet, {}), why,
-                   QStringLiteral("the word processor"));
-               !documents) {
-        fail(QStringLiteral(
-                 "The word processor gave no list of documents, so %1 was not converted: %2")
-                 .arg(sourcePath, why));
-    } else if (const Status ready = PrepareSpoolFile(services.workFolder, prompter, sourcePath);
-               !ready.ok()) {
-        result.failure = ready.message();
-    } else if (document = ObjectFrom(
-                   documents->Invoke(WordMember::Open, DispatchKind::Method, arguments.open()), why,
-                   QStringLiteral("the word processor"));
-               !document) {
-        fail(QStringLiteral("The word processor could not open %1: %2").arg(sourcePath, why));
-    } else {
-        const std::optional<PrintJobState> baseline = jobs.newestJob(PostScriptPrinterName);
-        const Result<Variant> printOut =
-            document->Invoke(WordMember::PrintOut, DispatchKind::Method, arguments.printOut());
-        if (!printOut.ok()) {
-            fail(QStringLiteral("The word processor could not print %1: %2")
-                     .arg(sourcePath, printOut.status().message()));
-        } else {
-            // The word processor's own wait: read the count, and while it is above 0, read it
-            // again and sleep a second. It is bounded here, and a pacing that does
-            // not sleep still leaves CUPS a moment between two questions.
-            const auto start = jobs.now();
-            auto lastPoll = start;
-            Result<Variant> status = application->Invoke(WordMember::BackgroundPrintingStatus,
-                                                         DispatchKind::PropertyGet, {});
-            bool timedOut = false;
-            while (status.ok() && status.value().toI4() > 0) {
-                if (jobs.now() - start >= BackgroundPrintingLimit) {
-                    timedOut = true;
-                    break;
-                }
-                status = application->Invoke(WordMember::BackgroundPrintingStatus,
-                                             DispatchKind::PropertyGet, {});
-                services.pacing.wait(BackgroundPoll);
-                const auto since =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(jobs.now() - lastPoll);
-                if (since < BackgroundPrintingMinimumPoll)
-                    jobs.sleep(BackgroundPrintingMinimumPoll - since);
-                lastPoll = jobs.now();
-            }
-            if (!status.ok()) {
-                fail(QStringLiteral("The word processor could not tell whether %1 has printed: %2")
-                         .arg(sourcePath, status.status().message()));
-            } else if (timedOut) {
-                result.failure =
-                    QStringLiteral("the printer \"%1\" did not finish %2 within %3 seconds")
-                        .arg(PostScriptPrinterName, sourcePath, seconds(BackgroundPrintingLimit));
-            } else {
-                const Status finished =
-                    WaitForPrintedJob(services.workFolder, CurrentUserName(), baseline, jobs);
-                printed = finished.ok();
-                if (!printed)
-                    result.failure = finished.message();
-            }
-        }
-    }
+    const Status printed = PrintDocument(server, arguments, sourcePath, services, jobs);
+    if (!printed.ok())
+        result.failure = printed.message();
 
     // Word prints to "Pellucor" by name: the user's default stays and is confirmed.
     DefaultPrinterClaim printer = DefaultPrinterClaim::keep(services.spooler, services.prompter,
                                                             saved.value(), services.workFolder);
-    result = FinishConversion(printed, result, target, sourcePath, printer, services);
+    result = FinishConversion(printed.ok(), result, target, sourcePath, printer, services);
 
-    quitAndRelease();
+    server.quitAndRelease(arguments.quit());
     return result;
 }

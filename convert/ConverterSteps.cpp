@@ -1,10 +1,33 @@
 #include "ConverterSteps.h"
 
+#include "AutomationRegistry.h"
+#include "OutputNaming.h"
 #include "PrintContract.h"
 #include "Prompter.h"
 #include "UserAccount.h"
 
+#include <QDir>
+
 using namespace std::chrono_literals;
+
+ConverterResult StartResult(const ConversionTarget& target, const QString& sourcePath)
+{
+    ConverterResult result;
+    result.outputPath = OutputPath(QDir(target.destinationFolder).absolutePath(), sourcePath);
+    return result;
+}
+
+void InitializeAutomation(ConverterServices& services)
+{
+    if (!services.automation.CoInitialize().ok())
+        services.prompter.showMessage(QStringLiteral("Failed to call Coinitialize()"));
+}
+
+Status ShownFailure(Prompter& prompter, const QString& text)
+{
+    prompter.showMessage(text);
+    return Status::failure(text);
+}
 
 Status PrepareSpoolFile(const QString& workFolder, Prompter& prompter, const QString& sourcePath)
 {

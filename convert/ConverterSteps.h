@@ -6,6 +6,18 @@
 
 // The steps every converter takes around its print.
 
+// A file's result before anything is done: its PDF's path in the destination
+// folder, nothing written.
+ConverterResult StartResult(const ConversionTarget& target, const QString& sourcePath);
+
+// Initialises automation on the worker's thread. A failure is shown, and the file
+// goes on: creating the server will say what is wrong.
+void InitializeAutomation(ConverterServices& services);
+
+// A failure of a server or printer that the user is told of at once: shown, and
+// returned as the file's reason.
+Status ShownFailure(Prompter& prompter, const QString& text);
+
 // Makes the work folder ready and removes the previous document's PostScript, so
 // that a print that fails leaves nothing for the PDF step. A failure is shown; its
 // message names sourcePath.

@@ -1,86 +1,36 @@
 #include "ConvertExcel.h"
 
-#include "AutomationRegistry.h"
-#include "ConverterFakes.h"
-#include "Fakes.h"
-#include "PrintContract.h"
-#include "TestFiles.h"
-#include "UserAccount.h"
-
-#include <QDir>
-
-#include <gtest/gtest.h>
-
-#include <map>
+#include "ConverterFixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class ConvertExcelTest : public testing::Test
+class ConvertExcelTest : public ConverterFixture
 {
 public:
     ConvertExcelTest()
     {
-        work = scratch.file(QStringLiteral("work"));
-        target.destinationFolder = scratch.file(QStringLiteral("dest"));
-        QDir().mkpath(target.destinationFolder);
-        spooler.current = QStringLiteral("Office");
         server.children = {{{QStringLiteral("Application"), 0x23C}, QStringLiteral("Workbooks")},
                            {{QStringLiteral("Workbooks"), 0xB5}, QStringLiteral("Workbook")}};
         server.registerIn(registry);
         // The printer: the job is 8 in CUPS at once, and done half a second later.
         server.onCall[0x6EC] = [this] {
-            jobs.jobsAt.insert({jobs.elapsed, {8, false, false}});
-            jobs.actions.insert({jobs.elapsed + 500ms, [this] { printerFinishes(8); }});
+            newestJob({8, false, false});
+            jobs.actions.insert(
+                {jobs.elapsed + 500ms, [this] { printerFinishes(8, "%!PS new workbook"); }});
             return Variant();
         };
-        jobs.jobsAt.insert({0ms, {7, true, true}});
-        fakeGhostscript(runner, log, work);
-    }
-
-    void printerFinishes(int job, const QByteArray& postScript = "%!PS new workbook")
-    {
-        jobs.jobsAt.insert({jobs.elapsed, {job, true, true}});
-        writeFile(PostScriptSpoolFile(work), postScript);
-        writeFile(PostScriptJobRecord(work), PrintJobRecordText(job, CurrentUserName()));
     }
 
     ConverterResult convert()
     {
-        ConverterServices services{
-            runner, spooler, prompter, pacing, registry, work, QStringLiteral("/nonexistent")};
-        return ConvertExcel(target, source, services, jobs);
+        ConverterServices s = services();
+        return ConvertExcel(target, source, s, jobs);
     }
 
-    QStringList shownTexts() const
-    {
-        QStringList texts;
-        for (const auto& s : prompter.shown)
-            texts.append(s.text);
-        return texts;
-    }
-
-    void leaveOldPrint()
-    {
-        QDir().mkpath(work);
-        QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        writeFile(PostScriptSpoolFile(work), "%!PS someone else's document");
-        writeFile(PostScriptJobRecord(work), PrintJobRecordText(3, CurrentUserName()));
-    }
-
-    ScratchFolder scratch;
-    QString work;
     QString source = QStringLiteral("/data/Sales 2009.xlsx");
-    ConversionTarget target;
-    EventLog log;
     RecordingServer server{log, QStringLiteral("Excel.Application"), true};
-    LoggingRegistry registry;
-    LoggingSpooler spooler{log};
-    LoggingPacing pacing{log};
-    FakePrompter prompter;
-    FakeProcessRunner runner;
-    FakeJobWatch jobs;
 };
 
 const QString PrintOutCall =
@@ -115,7 +65,7 @@ TEST_F(ConvertExcelTest, CallsTheServerInItsFixedOrder)
         QStringLiteral("release Workbooks"),
         QStringLiteral("release Application"),
     };
-    EXPECT_EQ(log, expected) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log, expected) << logText().toStdString();
     EXPECT_TRUE(prompter.shown.isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -156,7 +106,7 @@ TEST_F(ConvertExcelTest, PellucorThatCannotBeTheDefaultPrintsNothing)
     EXPECT_FALSE(result.written);
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_TRUE(prompter.shown.first().text.contains(QStringLiteral("not known to CUPS")));
-    EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("0xb5")));
+    EXPECT_FALSE(logText().contains(QStringLiteral("0xb5")));
     EXPECT_TRUE(log.contains(QStringLiteral("Application method 0x12e ()")));
     EXPECT_EQ(spooler.current, SavedPrinter(QStringLiteral("Office")));
 }
@@ -168,7 +118,7 @@ TEST_F(ConvertExcelTest, UnsafeWorkFolderIsShownAndNothingPrints)
                                     QFile::ReadOther | QFile::ExeOther);
     EXPECT_FALSE(convert().written);
     ASSERT_EQ(prompter.shown.size(), 1);
-    EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("0xb5")));
+    EXPECT_FALSE(logText().contains(QStringLiteral("0xb5")));
     EXPECT_EQ(spooler.current, SavedPrinter(QStringLiteral("Office")));
 }
 

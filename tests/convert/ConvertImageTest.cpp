@@ -29,9 +29,7 @@ public:
         r.outcome = outcome;
         if (outcome == Outcome::Printed) {
             writeFile(PostScriptSpoolFile(m_work), "%!PS picture " + path.toUtf8());
-            writeFile(
-                PostScriptJobRecord(m_work),
-                QStringLiteral("job-id=5\nuser=%1\ntitle=x\n").arg(CurrentUserName()).toUtf8());
+            writeFile(PostScriptJobRecord(m_work), PrintJobRecordText(5, CurrentUserName()));
         }
         return r;
     }
@@ -107,8 +105,7 @@ TEST_F(ConvertImageTest, StalePostScriptIsNeverConverted)
     QDir().mkpath(work);
     QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeFile(PostScriptSpoolFile(work), "%!PS someone else's document");
-    writeFile(PostScriptJobRecord(work),
-              QStringLiteral("job-id=4\nuser=%1\ntitle=old\n").arg(CurrentUserName()).toUtf8());
+    writeFile(PostScriptJobRecord(work), PrintJobRecordText(4, CurrentUserName()));
     printer.outcome = PicturePrinter::Outcome::DocumentRefused;
     const ConverterResult result = convert();
     EXPECT_FALSE(result.written);

@@ -6,18 +6,10 @@
 #include "ConvertWord.h"
 
 #include "AutomationRegistry.h"
-#include "ConverterFakes.h"
+#include "ConverterFixture.h"
 #include "ExcelApplication.h"
-#include "Fakes.h"
 #include "PowerPointApplication.h"
-#include "PrintContract.h"
-#include "TestFiles.h"
-#include "UserAccount.h"
 #include "WordApplication.h"
-
-#include <QDir>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
@@ -29,89 +21,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// CUPS whose newest job is whatever `newest` says at the moment, and a clock that
-// only moves when the converter sleeps; `at` runs an action once a time is reached.
-struct SettableJobWatch final : PrintJobWatch
-{
-    std::optional<PrintJobState> newestJob(const QString&) override { return newest; }
-    std::chrono::steady_clock::time_point now() override
-    {
-        return std::chrono::steady_clock::time_point(elapsed);
-    }
-    void sleep(std::chrono::milliseconds duration) override
-    {
-        elapsed += duration;
-        for (auto it = at.begin(); it != at.end();) {
-            if (it->first <= elapsed) {
-                it->second();
-                it = at.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    std::chrono::milliseconds elapsed{0};
-    PrintJobState newest{7, true, true};
-    std::multimap<std::chrono::milliseconds, std::function<void()>> at;
-};
-
-class OfficeConverterTest : public testing::Test
+// The word processor and presentation converters' documents are printed as job 8.
+class OfficeConverterTest : public ConverterFixture
 {
 protected:
-    OfficeConverterTest()
-    {
-        work = scratch.file(QStringLiteral("work"));
-        target.destinationFolder = scratch.file(QStringLiteral("dest"));
-        QDir().mkpath(target.destinationFolder);
-        spooler.current = QStringLiteral("Office");
-        fakeGhostscript(runner, log, work);
-    }
-
-    // The printer finishes job 8 at once: the spool file and its record are there.
     void printerFinishes(const QByteArray& postScript = "%!PS new document")
     {
-        jobs.newest = {8, true, true};
-        writeFile(PostScriptSpoolFile(work), postScript);
-        writeFile(PostScriptJobRecord(work),
-                  QStringLiteral("job-id=8\nuser=%1\ntitle=x\n").arg(CurrentUserName()).toUtf8());
+        ConverterFixture::printerFinishes(8, postScript);
     }
-
-    // What a careless converter would turn into the next PDF.
-    void leaveOldPrint()
-    {
-        QDir().mkpath(work);
-        QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        writeFile(PostScriptSpoolFile(work), "%!PS someone else's document");
-        writeFile(PostScriptJobRecord(work),
-                  QStringLiteral("job-id=3\nuser=%1\ntitle=x\n").arg(CurrentUserName()).toUtf8());
-    }
-
-    ConverterServices services()
-    {
-        return ConverterServices{
-            runner, spooler, prompter, pacing, registry, work, QStringLiteral("/nonexistent")};
-    }
-
-    QStringList shownTexts() const
-    {
-        QStringList texts;
-        for (const auto& s : prompter.shown)
-            texts.append(s.text);
-        return texts;
-    }
-
-    QString logText() const { return log.join(QLatin1Char('\n')); }
-
-    ScratchFolder scratch;
-    QString work;
-    ConversionTarget target;
-    EventLog log;
-    LoggingRegistry registry;
-    LoggingSpooler spooler{log};
-    LoggingPacing pacing{log};
-    FakePrompter prompter;
-    FakeProcessRunner runner;
-    SettableJobWatch jobs;
 };
 
 class ConvertWordTest : public OfficeConverterTest
@@ -123,7 +40,7 @@ protected:
             {{QStringLiteral("Application"), WordMember::Documents}, QStringLiteral("Documents")},
             {{QStringLiteral("Documents"), WordMember::Open}, QStringLiteral("Document")}};
         server.onCall[WordMember::PrintOut] = [this] {
-            jobs.newest = {8, false, false};
+            newestJob({8, false, false});
             printsLeft = 2;
             return Variant();
         };
@@ -249,7 +166,8 @@ TEST_F(ConvertWordTest, ExtensionChoosesTheOpenFormat)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path);
         log.clear();
-        jobs = SettableJobWatch();
+        jobs = FakeJobWatch();
+        newestJob({7, true, true});
         const QString path = QString::fromLatin1(row.path);
         EXPECT_EQ(WordOpenFormatFor(path), std::optional<qint32>(row.format));
         EXPECT_TRUE(convert(path).written);
@@ -324,8 +242,8 @@ protected:
                             QStringLiteral("Presentation")}};
         // The job is in CUPS at once and done a second later.
         server.onCall[PowerPointMember::PrintOut] = [this] {
-            jobs.newest = {8, false, false};
-            jobs.at.insert({jobs.elapsed + 1s, [this] { printerFinishes("%!PS slides"); }});
+            newestJob({8, false, false});
+            jobs.actions.insert({jobs.elapsed + 1s, [this] { printerFinishes("%!PS slides"); }});
             return Variant();
         };
         server.registerIn(registry);
