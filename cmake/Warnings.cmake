@@ -16,3 +16,14 @@ if(TABLORIA_SANITIZE)
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(tabloria_options INTERFACE -fsanitize=address,undefined)
 endif()
+# The hardening Debian builds its packages with: stack protection, fortified C
+# library calls where the optimiser knows the sizes, and a relocation table made
+# read-only once every symbol is resolved at start. The sanitizer build brings its
+# own instrumentation instead.
+if(NOT TABLORIA_SANITIZE)
+    target_compile_options(tabloria_options INTERFACE
+        -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+    target_compile_definitions(tabloria_options INTERFACE
+        $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+    target_link_options(tabloria_options INTERFACE LINKER:-z,relro LINKER:-z,now)
+endif()

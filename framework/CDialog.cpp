@@ -20,9 +20,34 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
+
+// A group box drawn as a title over a thin frame line. Its inside is left to the
+// dialog's own background, so that the controls on a white page sit on white and
+// not on the shaded panel of the desktop's style.
+class GroupFrame final : public QGroupBox
+{
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        const QRect frame =
+            style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+        option.subControls &= ~QStyle::SC_GroupBoxFrame;
+        painter.drawComplexControl(QStyle::CC_GroupBox, option);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    }
+};
 
 // Hands mouse presses, key presses and posted messages to the pre-translation of every
 // dialog from the receiving window up to the top, before the receiver sees them.
@@ -222,7 +247,7 @@ QWidget* CDialog::createControl(const ControlTemplate& c)
             radio->setAutoExclusive(false);
             w = radio;
         } else if (c.has(QStringLiteral("groupbox"))) {
-            w = new QGroupBox(c.text, this);
+            w = new GroupFrame(c.text, this);
         } else {
             auto* button = new QPushButton(c.text, this);
             button->setAutoDefault(false);

@@ -108,6 +108,13 @@ done
 lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
     fail_with "$scratch/lintian.log" "lintian found errors or warnings"
 say "lintian: no errors, no warnings"
+# The shipped programs carry Debian's hardening: lintian names every binary without it.
+lintian -I --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro \
+    "$deb" >"$scratch/hardening.log" 2>&1 || true
+if grep -q 'hardening-' "$scratch/hardening.log"; then
+    fail_with "$scratch/hardening.log" "binaries without the hardening flags"
+fi
+say "lintian: every binary hardened"
 
 # --- Installing into a clean state -------------------------------------------
 if dpkg -s tabloria >/dev/null 2>&1; then

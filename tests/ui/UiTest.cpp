@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -371,6 +372,22 @@ private slots:
         QCOMPARE(s.IsDlgButtonChecked(1010), 1);
         QCOMPARE(s.IsDlgButtonChecked(1019), 1);
         QCOMPARE(s.encryptionLevel, 1);
+    }
+
+    // The group boxes of the white security page are frames around white, not shaded
+    // panels: the check boxes' white does not stand out as boxes.
+    void securityGroupsAreWhiteInside()
+    {
+        Harness h;
+        CSecurityDlg& s = h.security();
+        const QImage shot = s.grab().toImage();
+        const QList<QGroupBox*> groups = s.findChildren<QGroupBox*>();
+        QVERIFY(!groups.isEmpty());
+        for (const QGroupBox* group : groups) {
+            const QRect g = group->geometry();
+            QCOMPARE(QColor(shot.pixel(g.left() + 4, g.bottom() - 4)), QColor(Qt::white));
+            QVERIFY(QColor(shot.pixel(g.left(), g.bottom() - 4)) != QColor(Qt::white));
+        }
     }
 
     void advancedLists()
