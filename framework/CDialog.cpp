@@ -40,8 +40,14 @@ protected:
         QStylePainter painter(this);
         QStyleOptionGroupBox option;
         initStyleOption(&option);
-        const QRect frame =
+        QRect frame =
             style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+        if (!title().isEmpty())
+            frame.setTop(
+                style()
+                    ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this)
+                    .bottom() +
+                2);
         option.subControls &= ~QStyle::SC_GroupBoxFrame;
         painter.drawComplexControl(QStyle::CC_GroupBox, option);
         painter.setPen(palette().color(QPalette::Mid));
@@ -499,9 +505,12 @@ void CDialog::FitLabels()
             }
         } else if (qobject_cast<QCheckBox*>(w) != nullptr ||
                    qobject_cast<QRadioButton*>(w) != nullptr) {
-            const int needed = w->sizeHint().width();
-            if (!static_cast<QAbstractButton*>(w)->text().isEmpty() && needed > w->width())
-                w->resize(needed, w->height());
+            const QSize needed = w->sizeHint();
+            if (static_cast<QAbstractButton*>(w)->text().isEmpty())
+                // A box without a text shows at least the style's whole box.
+                w->resize(w->size().expandedTo(needed));
+            else if (needed.width() > w->width())
+                w->resize(needed.width(), w->height());
         }
     }
 }

@@ -288,7 +288,7 @@ TEST_F(CommandLineTest, AnotherUserConvertsAWorkbook)
     ::chmod(QFile::encodeName(scratch.path()).constData(), 0755);
     const QString theirs = scratch.file(QStringLiteral("theirs"));
     QDir().mkpath(theirs);
-    ::chown(QFile::encodeName(theirs).constData(), uid, entry->pw_gid);
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), uid, entry->pw_gid), 0);
     // The program must be reachable by the user, wherever the build lives.
     const QString program = scratch.file(QStringLiteral("tabloria-convert"));
     ASSERT_TRUE(QFile::copy(Program, program));
@@ -314,7 +314,7 @@ TEST_F(CommandLineTest, AnotherUserConvertsAWorkbook)
     writeFile(ownerFile, "Owner Geheim 42\n");
     writeFile(userFile, "User Geheim 42\n");
     for (const QString& f : {ownerFile, userFile}) {
-        ::chown(QFile::encodeName(f).constData(), uid, entry->pw_gid);
+        ASSERT_EQ(::chown(QFile::encodeName(f).constData(), uid, entry->pw_gid), 0);
         ::chmod(QFile::encodeName(f).constData(), 0600);
     }
     std::atomic<bool> running{true};

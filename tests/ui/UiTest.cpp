@@ -394,6 +394,10 @@ private slots:
     {
         Harness h;
         CAdvancedDlg& a = h.dialog->optionsPage().advancedPage();
+        // "Alternate EMF Rendering": a box without a text, smaller in its template
+        // than the style's box, shows the whole box.
+        const QWidget* alternate = a.GetDlgItem(1059);
+        QCOMPARE(alternate->size().expandedTo(alternate->sizeHint()), alternate->size());
         const QList<std::pair<int, QStringList>> lists{
             {1045, {"Continuous"}},
             {1049, {"Normal"}},
