@@ -108,8 +108,11 @@ done
 lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
     fail_with "$scratch/lintian.log" "lintian found errors or warnings"
 say "lintian: no errors, no warnings"
-# The shipped programs carry Debian's hardening: lintian names every binary without it.
-lintian -I --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro \
+# The shipped programs carry Debian's hardening: lintian names every binary linked
+# without a read-only relocation table. (Fortified calls it cannot judge: a program
+# whose libc calls all have sizes the compiler has checked, or cannot know, shows
+# none, and lintian then says "hardening-no-fortify-functions" all the same.)
+lintian -I --tags hardening-no-bindnow,hardening-no-relro \
     "$deb" >"$scratch/hardening.log" 2>&1 || true
 if grep -q 'hardening-' "$scratch/hardening.log"; then
     fail_with "$scratch/hardening.log" "binaries without the hardening flags"
