@@ -22,8 +22,13 @@ endif()
 # own instrumentation instead.
 if(NOT TABLORIA_SANITIZE)
     target_compile_options(tabloria_options INTERFACE
-        -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+        -fstack-protector-strong -fstack-clash-protection)
+    # Control-flow protection exists on x86 only.
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$")
+        target_compile_options(tabloria_options INTERFACE -fcf-protection)
+    endif()
+    # The C library refuses fortification without the optimiser.
     target_compile_definitions(tabloria_options INTERFACE
-        $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+        $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
     target_link_options(tabloria_options INTERFACE LINKER:-z,relro LINKER:-z,now)
 endif()

@@ -113,7 +113,8 @@ say "lintian: no errors, no warnings"
 # whose libc calls all have sizes the compiler has checked, or cannot know, shows
 # none, and lintian then says "hardening-no-fortify-functions" all the same.)
 lintian -I --tags hardening-no-bindnow,hardening-no-relro \
-    "$deb" >"$scratch/hardening.log" 2>&1 || true
+    "$deb" >"$scratch/hardening.log" 2>&1 ||
+    fail_with "$scratch/hardening.log" "lintian could not check the hardening"
 if grep -q 'hardening-' "$scratch/hardening.log"; then
     fail_with "$scratch/hardening.log" "binaries without the hardening flags"
 fi

@@ -66,7 +66,16 @@ Status LoggingRegistry::CoInitialize()
 Result<SavedPrinter> LoggingSpooler::defaultPrinter()
 {
     log.append(QStringLiteral("get default printer"));
+    if (unreadable)
+        return Status::failure(QStringLiteral("the print service did not answer"));
     return current;
+}
+
+Status LoggingSpooler::checkPrinter(const QString&)
+{
+    if (!printerFault.isEmpty())
+        return Status::failure(printerFault);
+    return {};
 }
 
 Status LoggingSpooler::setDefaultPrinter(const SavedPrinter& name)

@@ -59,15 +59,20 @@ struct LoggingRegistry final : AutomationRegistry
 };
 
 // A spooler whose default printer is `current`; setting one of `refused` fails.
+// With `unreadable` the default printer cannot be read; with `printerFault` every
+// printer is out of order with that message.
 struct LoggingSpooler final : Spooler
 {
     explicit LoggingSpooler(EventLog& log_) : log(log_) {}
     Result<SavedPrinter> defaultPrinter() override;
     Status setDefaultPrinter(const SavedPrinter& name) override;
+    Status checkPrinter(const QString& name) override;
 
     EventLog& log;
     SavedPrinter current;
     QStringList refused;
+    bool unreadable = false;
+    QString printerFault;
 };
 
 struct LoggingPacing final : Pacing

@@ -154,6 +154,40 @@ TEST_F(ConvertWordTest, BackgroundPrintingThatNeverEndsIsGivenUp)
                      QStringLiteral("release Document")}));
 }
 
+// A printer that is not ready, or a default printer that cannot be read, ends the
+// file before anything is opened: shown once, the server quit and let go.
+TEST_F(ConvertWordTest, PrinterFaultsEndTheFileBeforeOpening)
+{
+    const struct
+    {
+        const char* name;
+        bool unreadable;
+        QString fault;
+        QString failure;
+    } rows[] = {
+        {"printer not ready", false, QStringLiteral("The printer \"Pellucor\" is paused"),
+         QStringLiteral("The printer \"Pellucor\" is paused (/data/a.doc was not printed)")},
+        {"default printer unreadable", true, QString(),
+         QStringLiteral("The default printer could not be read, so /data/a.doc was not printed: "
+                        "the print service did not answer")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        log.clear();
+        prompter.shown.clear();
+        spooler.unreadable = row.unreadable;
+        spooler.printerFault = row.fault;
+        const ConverterResult result = convert(QStringLiteral("/data/a.doc"));
+        EXPECT_FALSE(result.written);
+        EXPECT_EQ(result.failure, row.failure);
+        EXPECT_EQ(shownTexts(), QStringList{row.failure});
+        EXPECT_FALSE(logText().contains(QStringLiteral("Documents"))) << logText().toStdString();
+        EXPECT_FALSE(logText().contains(QStringLiteral("set default printer")));
+        EXPECT_EQ(log.mid(log.size() - 2),
+                  (QStringList{WordQuitCall, QStringLiteral("release Application")}));
+    }
+}
+
 TEST_F(ConvertWordTest, ExtensionChoosesTheOpenFormat)
 {
     const struct
