@@ -12,6 +12,8 @@ namespace {
 // The fixed wait after PrintOut: four times 500 ms.
 constexpr int PrintWaits = 4;
 
+const QString ServerName = QStringLiteral("the spreadsheet server");
+
 QList<Variant> printOutArguments(const QString& workFolder)
 {
     return {Variant::missing(),                                    // From
@@ -42,8 +44,7 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
     InitializeAutomation(services);
 
     Result<std::shared_ptr<Dispatch>> created =
-        CreateServer(services, ExcelProgId, QStringLiteral("无法启动Excel服务器!"),
-                     QStringLiteral("the spreadsheet server"));
+        CreateServer(services, ExcelProgId, QStringLiteral("无法启动Excel服务器!"), ServerName);
     if (!created.ok()) {
         result.failure = created.status().message();
         return result;
@@ -69,13 +70,13 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
 
     Result<std::shared_ptr<Dispatch>> workbooks = ObjectFrom(
         server.application->Invoke(ExcelMember::Workbooks, DispatchKind::PropertyGet, {}),
-        QStringLiteral("the spreadsheet server"));
+        ServerName);
     if (!workbooks.ok()) {
         result.failure =
-            QStringLiteral(
-                "The spreadsheet server gave no list of workbooks, so %1 was not converted: %2")
-                .arg(sourcePath, workbooks.status().message());
-        prompter.showMessage(result.failure);
+            ShownFailure(prompter, QStringLiteral("The spreadsheet server gave no list of "
+                                                  "workbooks, so %1 was not converted: %2")
+                                       .arg(sourcePath, workbooks.status().message()))
+                .message();
         server.quitAndRelease();
         (void)claim.value().restore(); // shown by the claim; the file has failed already
         return result;
@@ -90,7 +91,7 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
         Result<std::shared_ptr<Dispatch>> workbook =
             ObjectFrom(server.collection->Invoke(ExcelMember::Add, DispatchKind::Method,
                                                  {Variant::fromString(sourcePath)}),
-                       QStringLiteral("the spreadsheet server"));
+                       ServerName);
         if (!workbook.ok()) {
             result.failure = workbook.status().message();
         } else {
