@@ -11,7 +11,8 @@ libcups2-dev cups cups-client cups-bsd cups-filters cups-ipp-utils
 ghostscript
 libreoffice-calc libreoffice-writer libreoffice-impress libreoffice-core libreoffice-dev
 poppler-utils qpdf
-fonts-dejavu-core fonts-liberation2
+fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-noto-cjk
+libqpdf-dev
 xvfb xauth imagemagick xdotool desktop-file-utils
 dpkg-dev file help2man lintian
 python3 python3-openpyxl
