@@ -44,7 +44,8 @@ Result<int> pageCount(const QString& path, const QByteArray& password)
         const std::shared_ptr<QPDF> document = openDocument(path, password);
         return static_cast<int>(QPDFPageDocumentHelper(*document).getAllPages().size());
     } catch (const std::exception& e) {
-        return Status::failure(QStringLiteral("%1 cannot be read as a PDF: %2").arg(path, reason(e)));
+        return Status::failure(
+            QStringLiteral("%1 cannot be read as a PDF: %2").arg(path, reason(e)));
     }
 }
 
@@ -59,8 +60,7 @@ Status join(const QStringList& parts, const QString& output)
     for (const QString& part : parts) {
         try {
             sources.push_back(openDocument(part, {}));
-            for (QPDFPageObjectHelper& page :
-                 QPDFPageDocumentHelper(*sources.back()).getAllPages())
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*sources.back()).getAllPages())
                 pages.addPage(page, false);
         } catch (const std::exception& e) {
             return Status::failure(
@@ -70,7 +70,8 @@ Status join(const QStringList& parts, const QString& output)
 
     QSaveFile file(output);
     if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
+        return Status::failure(
+            QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
     try {
         QPDFWriter writer(joined);
         writer.setOutputMemory();
@@ -85,7 +86,8 @@ Status join(const QStringList& parts, const QString& output)
                                    .arg(QFileInfo(output).fileName(), reason(e)));
     }
     if (!file.commit())
-        return Status::failure(QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
+        return Status::failure(
+            QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
     return {};
 }
 
