@@ -20,6 +20,14 @@ QString quoted(const QString& text)
 
 } // namespace
 
+GhostscriptFacts GhostscriptFactsOf(int revision, bool hasSetPdfWrite)
+{
+    GhostscriptFacts facts;
+    facts.hasSetPdfWrite = hasSetPdfWrite;
+    facts.hasLegacyPdfInterpreter = revision >= 9560 && revision < 10020;
+    return facts;
+}
+
 QString CompatibilityLevel(const QString& pdfVersion)
 {
     QString level;
@@ -116,6 +124,8 @@ QStringList GhostscriptCommand::arguments(const QString& argumentFile) const
                      QStringLiteral("-dCompatibilityLevel=") + compatibilityLevel};
     if (ignoreTransparency)
         args << QStringLiteral("-dNOTRANSPARENCY");
+    if (legacyPdfInterpreter)
+        args << QStringLiteral("-dNEWPDF=false");
     const QStringList security = securityArguments();
     if (argumentFile.isEmpty())
         args << security;
@@ -141,6 +151,8 @@ QString GhostscriptCommand::commandLineText() const
             compatibilityLevel + QLatin1Char(' ');
     if (ignoreTransparency)
         text += QStringLiteral("-dNOTRANSPARENCY ");
+    if (legacyPdfInterpreter)
+        text += QStringLiteral("-dNEWPDF=false ");
     if (ownerPassword)
         text += QStringLiteral("-sOwnerPassword=") + quoted(*ownerPassword) + QLatin1Char(' ');
     if (userPassword)
@@ -176,6 +188,7 @@ GhostscriptCommand BuildGhostscriptCommand(const ConversionSettings& s, const QS
     cmd.spoolFile = spoolFile;
     cmd.pdfmarksFile = pdfmarksFile;
     cmd.setPdfWrite = options.facts.hasSetPdfWrite;
+    cmd.legacyPdfInterpreter = options.facts.hasLegacyPdfInterpreter;
     if (options.distillerParametersFirst) {
         cmd.leadingParameters = DistillerParametersText(s);
         // Ghostscript copies JPEG data it meets unchanged into the PDF unless told

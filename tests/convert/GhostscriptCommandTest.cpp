@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The classic form: an old Ghostscript with .setpdfwrite and the parameters only in
@@ -161,6 +164,28 @@ TEST(GhostscriptCommandTest, OnlyPdf13DrawsTransparencyOpaque)
             EXPECT_EQ(args.indexOf(QStringLiteral("-dNOTRANSPARENCY")),
                       args.indexOf(QStringLiteral("-dCompatibilityLevel=1.3")) + 1);
         }
+    }
+}
+
+// Only the releases whose new PDF interpreter loses ligature text, and that still
+// carry the old one, are told to use the old one.
+TEST(GhostscriptCommandTest, OnlyReleasesWithBothInterpretersUseTheOldOne)
+{
+    for (const auto& [revision, legacy] : std::vector<std::pair<int, bool>>{{864, false},
+                                                                            {9550, false},
+                                                                            {9560, true},
+                                                                            {10000, true},
+                                                                            {10012, true},
+                                                                            {10020, false},
+                                                                            {10051, false}}) {
+        GhostscriptCommandOptions options;
+        options.facts = GhostscriptFactsOf(revision, false);
+        const QStringList args =
+            BuildGhostscriptCommand(ConversionSettings{}, QStringLiteral("/o.pdf"),
+                                    QStringLiteral("/w/tmp.ps"), QStringLiteral("/w/pdfmarks"),
+                                    options)
+                .arguments();
+        EXPECT_EQ(args.contains(QStringLiteral("-dNEWPDF=false")), legacy) << revision;
     }
 }
 
