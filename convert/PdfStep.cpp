@@ -282,6 +282,13 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
         return run;
     }
     if (printedPages) {
+        const Result<int> restored =
+            PdfDocuments::restoreTextMaps(spoolFile, temporary.value(), openingPassword(settings));
+        if (!restored.ok()) {
+            removeRegistered(temporary.value());
+            result.failure = restored.status().message();
+            return run;
+        }
         const Status counted = checkPageCount(*printedPages, temporary.value(), settings);
         if (!counted.ok()) {
             removeRegistered(temporary.value());

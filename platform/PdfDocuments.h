@@ -24,4 +24,14 @@ Result<int> pageCount(const QString& path, const QByteArray& password = {});
 // the file that could not be read or written.
 Status join(const QStringList& parts, const QString& output);
 
+// Ghostscript rewrites the fonts of a PDF it reads, and a Type 1 font whose glyphs
+// have made-up names (the office gives CJK glyphs names like "cid9544") loses its
+// ToUnicode map on the way: the page shows the text, but it cannot be found or
+// copied. This gives each such font of output the map that the same glyphs had in
+// source, matched by font name and glyph name, and rewrites output in place (under
+// a temporary name, keeping its encryption; password opens it). Returns how many
+// fonts got their map back; 0 leaves output untouched.
+Result<int> restoreTextMaps(const QString& source, const QString& output,
+                            const QByteArray& password = {});
+
 } // namespace PdfDocuments

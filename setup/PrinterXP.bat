@@ -57,8 +57,9 @@ fi
 # The queue's PPD is the generic PostScript driver's own, with one change: a job
 # reaches the backend as the application made it. A PDF job (what LibreOffice and
 # Qt send) goes through no filter at all, so every page keeps its own size and
-# orientation, and every glyph its text; nothing re-renders it. PostScript jobs
-# keep their road through pstops.
+# orientation, and every glyph its text; nothing re-renders it. PostScript goes
+# straight through as well: its own road costs less than the 10 of PDF's, so CUPS
+# does not turn it into PDF first.
 daemons=""
 for folder in /usr/lib/cups/daemon /usr/libexec/cups/daemon; do
     if [ -x "$folder/cups-driverd" ]; then
@@ -71,7 +72,8 @@ ppd=$(mktemp "${TMPDIR:-/tmp}/pellucor-ppd.XXXXXX") || fail "cannot create a tem
 trap 'rm -f "$ppd"' EXIT
 if ! "$daemons/cups-driverd" cat "$driver" 2>/dev/null |
     awk '{ print } /^\*PCFileName:/ {
-        print "*cupsFilter2: \"application/pdf application/pdf 0 -\""
+        print "*cupsFilter2: \"application/pdf application/pdf 10 -\""
+        print "*cupsFilter2: \"application/postscript application/postscript 0 -\""
         print "*cupsFilter2: \"application/vnd.cups-postscript application/postscript 0 -\""
         added = 1
     } END { exit added ? 0 : 1 }' >"$ppd"; then
