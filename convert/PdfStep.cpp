@@ -10,6 +10,7 @@
 #include "ProcessRunner.h"
 #include "Prompter.h"
 #include "RunRegistry.h"
+#include "StageTimes.h"
 #include "UserAccount.h"
 
 #include <QDir>
@@ -249,7 +250,9 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
     const std::optional<Result<int>> printedPages =
         PdfDocuments::isPdf(spoolFile) ? std::optional(PdfDocuments::pageCount(spoolFile))
                                        : std::nullopt;
+    StageTimes::mark("pdfmarks");
     const ProcessOutcome outcome = services.processes.RunAndWait(request);
+    StageTimes::mark("ghostscript");
     if (!argumentFile.isEmpty())
         removeRegistered(argumentFile);
 
@@ -296,6 +299,7 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
             return run;
         }
     }
+    StageTimes::mark("checks");
     run.temporary = temporary.value();
     return run;
 }

@@ -127,7 +127,10 @@ Status WaitForPrintedJob(const QString& workFolder, const QString& userName,
     };
     const auto start = jobs.now();
     int completedPolls = 0;
-    for (;;) {
+    int checkedRecord = 0;
+    for (int poll = 0;; ++poll) {
+        // The record is a file of our own and cheap to look at; CUPS is asked less often.
+        const bool askCups = poll % PrintJobPollsPerCupsQuery == 0;
         QFile recordFile(PostScriptJobRecord(workFolder));
         if (recordFile.open(QIODevice::ReadOnly)) {
             const std::optional<PrintJobRecord> record = ParsePrintJobRecord(recordFile.read(4096));
@@ -139,21 +142,26 @@ Status WaitForPrintedJob(const QString& workFolder, const QString& userName,
                             .arg(PostScriptSpoolFile(workFolder)));
                 // The print is complete when its newest job is the one recorded and no
                 // job of it is still on its way.
-                const std::optional<std::vector<PrintJobState>> print =
-                    baseline ? jobs.jobsAfter(PostScriptPrinterName, baseline->id) : std::nullopt;
-                if (!print || print->empty())
+                if (!baseline)
                     return {};
-                const bool allEnded =
-                    std::all_of(print->begin(), print->end(),
-                                [](const PrintJobState& job) { return job.ended; });
-                if (print->back().id == record->jobId && allEnded)
-                    return CollectPrintedJobs(workFolder, *print);
+                if (askCups || record->jobId != checkedRecord) {
+                    checkedRecord = record->jobId;
+                    const std::optional<std::vector<PrintJobState>> print =
+                        jobs.jobsAfter(PostScriptPrinterName, baseline->id);
+                    if (!print || print->empty())
+                        return {};
+                    const bool allEnded =
+                        std::all_of(print->begin(), print->end(),
+                                    [](const PrintJobState& job) { return job.ended; });
+                    if (print->back().id == record->jobId && allEnded)
+                        return CollectPrintedJobs(workFolder, *print);
+                }
             }
         }
 
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(jobs.now() - start);
-        if (baseline) {
+        if (baseline && askCups) {
             const std::optional<PrintJobState> job = jobs.newestJob(PostScriptPrinterName);
             if (job && job->id > baseline->id) {
                 if (job->ended && !job->completed)

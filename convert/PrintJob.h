@@ -14,7 +14,11 @@
 // a job may take to appear in CUPS at all after the server printed.
 inline constexpr std::chrono::milliseconds PrintJobTimeLimit = std::chrono::minutes(3);
 inline constexpr std::chrono::milliseconds PrintJobStartLimit = std::chrono::seconds(15);
-inline constexpr std::chrono::milliseconds PrintJobPollInterval = std::chrono::milliseconds(50);
+inline constexpr std::chrono::milliseconds PrintJobPollInterval = std::chrono::milliseconds(10);
+// CUPS is asked about the jobs at every this many looks at the record (every 50 ms).
+inline constexpr int PrintJobPollsPerCupsQuery = 5;
+inline constexpr std::chrono::milliseconds PrintJobCupsInterval =
+    PrintJobPollInterval * PrintJobPollsPerCupsQuery;
 
 // The record the printer backend writes beside the spool file once a job's
 // PostScript is in place: "job-id=<n>\nuser=<name>\ntitle=<title>\n".

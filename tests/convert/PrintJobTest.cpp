@@ -78,7 +78,7 @@ TEST_F(PrintJobTest, WaitsForThisUsersNewJob)
          [](PrintJobTest& t) {
              t.jobs.jobsAt.insert({1s, {8, true, true}});
          },
-         false, 1s + 10 * PrintJobPollInterval, "without recording it"},
+         false, 1s + 10 * PrintJobCupsInterval, "without recording it"},
         {"CUPS cannot be asked: the record alone decides",
          [](PrintJobTest& t) {
              t.jobs.unreachable = true;
@@ -107,7 +107,7 @@ TEST_F(PrintJobTest, WaitsForThisUsersNewJob)
         EXPECT_EQ(status.ok(), row.ok) << status.message().toStdString();
         EXPECT_TRUE(status.message().contains(QString::fromLatin1(row.reason)))
             << status.message().toStdString();
-        EXPECT_LE(jobs.elapsed, row.until + PrintJobPollInterval);
+        EXPECT_LE(jobs.elapsed, row.until + PrintJobCupsInterval);
         EXPECT_GE(jobs.elapsed, row.until);
     }
 }
