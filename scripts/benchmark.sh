@@ -1,7 +1,8 @@
 #!/bin/sh
 # Wall time of tabloria-convert against LibreOffice's own PDF export of the same
 # three-sheet workbooks, for a batch of 6 and a batch of 50, one after the other on
-# this machine, and their ratio. Needs a ci build and the printer (sh scripts/demo.sh
+# this machine, and their ratio, and where tabloria-convert's time per file goes
+# (the median of each stage). Needs a ci build and the printer (sh scripts/demo.sh
 # sets both up). Prints the machine's load before each batch.
 set -eu
 cd "$(dirname "$0")/.."
@@ -38,7 +39,8 @@ for count in 6 50; do
     echo "load before $count workbooks: $(cut -d' ' -f1-3 /proc/loadavg)"
     start=$(now)
     # shellcheck disable=SC2086
-    ./build/ci/bin/tabloria-convert --quiet -o "$work/tabloria" $books
+    TABLORIA_STAGE_TIMES=1 ./build/ci/bin/tabloria-convert --quiet -o "$work/tabloria" $books \
+        2>"$work/stages.txt"
     middle=$(now)
     # shellcheck disable=SC2086
     soffice -env:UserInstallation="file://$work/profile" --headless --norestore \
@@ -49,4 +51,14 @@ for count in 6 50; do
     echo "tabloria-convert, $count workbooks: $ours s ($(ls "$work/tabloria" | wc -l) PDFs)"
     echo "soffice --convert-to pdf, same $count: $theirs s ($(ls "$work/export" | wc -l) PDFs)"
     echo "ratio, $count workbooks: $(awk "BEGIN { printf \"%.2f\", ($middle - $start) / ($end - $middle) }")"
+    # The median of each stage over the batch, in the order the stages come.
+    echo "tabloria-convert, median per file: $(/usr/bin/python3 - "$work/stages.txt" <<'PY'
+import re, statistics, sys
+stages = {}
+for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
+    for name, ms in re.findall(r"(\w+) (\d+) ms", line.split(": ", 2)[-1]):
+        stages.setdefault(name, []).append(int(ms))
+print(", ".join("%s %d ms" % (name, statistics.median(v)) for name, v in stages.items()))
+PY
+)"
 done

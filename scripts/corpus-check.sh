@@ -177,6 +177,7 @@ print("files: %d; both made: %d; with text: %d; short of the targets: %d" % (
 if both:
     print("time on the files both made: ours %.1f s, export %.1f s, ratio %.2f" % (
         times_ours, times_export, times_ours / times_export if times_export else 0))
-print("corpus-check: %d passed, %d failed" % (len(files) - short, short))
+print("corpus-check: %d of %d files meet the targets, %d fall short" % (
+    len(files) - short, len(files), short))
 sys.exit(1 if short else 0)
 PY

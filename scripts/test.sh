@@ -24,6 +24,17 @@ for preset in ci sanitizers; do
     fi
     echo "== $preset tests"
     ctest --preset "$preset" -j "$jobs" --timeout 900
+    # Real workbooks that others made, against the office's own export: a report of
+    # how close our PDFs come, not a gate (the check names every file that falls short).
+    if [ "$preset" = ci ]; then
+        if [ -d ../shared/corpus ]; then
+            echo "== corpus check"
+            sh scripts/corpus-check.sh ../shared/corpus ||
+                echo "corpus-check: some files fall short of the office's export (listed above)"
+        else
+            echo "== corpus check skipped: no folder ../shared/corpus"
+        fi
+    fi
 done
 
 # Last, so that no test above ever meets the package's printer instead of the ci
