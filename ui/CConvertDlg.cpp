@@ -46,8 +46,8 @@ QString FolderOf(const QString& path)
 
 QString AddFilesFilter()
 {
-    // Every kind of workbook first, so that the chooser opens on it; the design's own
-    // entry stays for those who look for it.
+    // Every kind of workbook first, so that the chooser opens on it; the old "MS Office
+    // File" entry stays for those who look for it.
     return QStringLiteral("Workbooks (%1);;MS Office File(*.xls;*.xlsx) (*.xls *.xlsx);;All "
                           "Filed (*.*) (*)")
         .arg(WorkbookPatterns());

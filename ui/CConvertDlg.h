@@ -113,5 +113,5 @@ private:
 // Texts the page shows.
 QString BusyText();
 // The filter of Add file(s): all the kinds of workbook, selected first, then the
-// design's "MS Office File" entry and all files.
+// "MS Office File" entry and all files.
 QString AddFilesFilter();

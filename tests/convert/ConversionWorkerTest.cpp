@@ -128,7 +128,7 @@ TEST_F(ConversionWorkerTest, DispatchComparesExtensionsExactly)
 }
 
 // Every kind of workbook goes to the spreadsheet converter, by its extension exactly:
-// an upper-case one is the word processor's, as the design has it.
+// an upper-case one goes to the word processor, as every other upper-case extension.
 TEST_F(ConversionWorkerTest, EveryKindOfWorkbookGoesToTheSpreadsheetConverter)
 {
     QStringList expected;

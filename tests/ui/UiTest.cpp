@@ -468,7 +468,7 @@ private slots:
         QCOMPARE(h.list().GetItemText(1, 2), QStringLiteral("xlsx"));
         QCOMPARE(h.mainEdit(1021)->text(), folder.path() + QLatin1Char('/'));
         QCOMPARE(h.statusText(), QStringLiteral("Ready"));
-        // All kinds of workbook first, so that the chooser opens on them; the design's
+        // All kinds of workbook first, so that the chooser opens on them; the old
         // entry stays.
         const QStringList filters = shell.lastFilter.split(QStringLiteral(";;"));
         QCOMPARE(filters.size(), 3);
