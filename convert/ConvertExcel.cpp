@@ -6,6 +6,7 @@
 #include "Prompter.h"
 #include "ServerObjects.h"
 #include "Spooler.h"
+#include "StageTimes.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
 ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sourcePath,
                              ConverterServices& services, PrintJobWatch& jobs)
 {
+    StageTimes::start();
     ConverterResult result = StartResult(target, sourcePath);
     Prompter& prompter = services.prompter;
 
@@ -124,10 +126,12 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
             const Result<Variant> printOut =
                 server.document->Invoke(ExcelMember::PrintOut, DispatchKind::Method,
                                         printOutArguments(services.workFolder));
+            StageTimes::mark("office");
             if (!printOut.ok()) {
                 result.failure = printOut.status().message();
             } else {
                 const Status finished = AwaitPrintedJob(services, PrintWaits, baseline, jobs);
+                StageTimes::mark("printer");
                 printed = finished.ok();
                 if (!printed)
                     result.failure = finished.message();
@@ -138,5 +142,7 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
     result = FinishConversion(printed, result, target, sourcePath, claim.value(), services);
 
     server.quitAndRelease();
+    StageTimes::mark("close");
+    StageTimes::report(sourcePath);
     return result;
 }

@@ -31,4 +31,4 @@ ConverterResult ConvertWord(const ConversionTarget& target, const QString& sourc
 // shortest time between two of its polls when the pacing does not wait (the
 // command line), so that CUPS is not asked in a busy loop.
 inline constexpr std::chrono::milliseconds BackgroundPrintingLimit = PrintJobTimeLimit;
-inline constexpr std::chrono::milliseconds BackgroundPrintingMinimumPoll = PrintJobPollInterval;
+inline constexpr std::chrono::milliseconds BackgroundPrintingMinimumPoll = PrintJobCupsInterval;

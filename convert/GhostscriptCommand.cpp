@@ -20,6 +20,14 @@ QString quoted(const QString& text)
 
 } // namespace
 
+GhostscriptFacts GhostscriptFactsOf(int revision, bool hasSetPdfWrite)
+{
+    GhostscriptFacts facts;
+    facts.hasSetPdfWrite = hasSetPdfWrite;
+    facts.hasLegacyPdfInterpreter = revision >= 9560 && revision < 10020;
+    return facts;
+}
+
 QString CompatibilityLevel(const QString& pdfVersion)
 {
     QString level;
@@ -114,6 +122,10 @@ QStringList GhostscriptCommand::arguments(const QString& argumentFile) const
                      QStringLiteral("-dBATCH"),
                      QStringLiteral("-sDEVICE=pdfwrite"),
                      QStringLiteral("-dCompatibilityLevel=") + compatibilityLevel};
+    if (ignoreTransparency)
+        args << QStringLiteral("-dNOTRANSPARENCY");
+    if (legacyPdfInterpreter)
+        args << QStringLiteral("-dNEWPDF=false");
     const QStringList security = securityArguments();
     if (argumentFile.isEmpty())
         args << security;
@@ -137,6 +149,10 @@ QString GhostscriptCommand::commandLineText() const
     QString text = program + QStringLiteral("  ");
     text += QStringLiteral("-dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -dCompatibilityLevel=") +
             compatibilityLevel + QLatin1Char(' ');
+    if (ignoreTransparency)
+        text += QStringLiteral("-dNOTRANSPARENCY ");
+    if (legacyPdfInterpreter)
+        text += QStringLiteral("-dNEWPDF=false ");
     if (ownerPassword)
         text += QStringLiteral("-sOwnerPassword=") + quoted(*ownerPassword) + QLatin1Char(' ');
     if (userPassword)
@@ -172,6 +188,7 @@ GhostscriptCommand BuildGhostscriptCommand(const ConversionSettings& s, const QS
     cmd.spoolFile = spoolFile;
     cmd.pdfmarksFile = pdfmarksFile;
     cmd.setPdfWrite = options.facts.hasSetPdfWrite;
+    cmd.legacyPdfInterpreter = options.facts.hasLegacyPdfInterpreter;
     if (options.distillerParametersFirst) {
         cmd.leadingParameters = DistillerParametersText(s);
         // Ghostscript copies JPEG data it meets unchanged into the PDF unless told
@@ -198,5 +215,7 @@ GhostscriptCommand BuildGhostscriptCommand(const ConversionSettings& s, const QS
             cmd.compatibilityLevel == QLatin1String("1.3"))
             cmd.compatibilityLevel = QStringLiteral("1.4");
     }
+    cmd.ignoreTransparency =
+        options.opaqueBelowPdf14 && cmd.compatibilityLevel == QLatin1String("1.3");
     return cmd;
 }

@@ -14,7 +14,15 @@ struct GhostscriptFacts
     // Ghostscript before 9.54 still has the .setpdfwrite operator; later ones end
     // the run with /undefined when it is named.
     bool hasSetPdfWrite = false;
+    // Ghostscript 9.56 to 10.01 read PDF with a new interpreter that garbles the text
+    // of a glyph standing for several letters (the ligatures "fi", "ffl", ...) and
+    // loses more glyphs than it should; they still carry the older interpreter,
+    // which keeps that text, behind "-dNEWPDF=false".
+    bool hasLegacyPdfInterpreter = false;
 };
+
+// The facts that follow from Ghostscript's revision number (10000 for 10.00.0).
+GhostscriptFacts GhostscriptFactsOf(int revision, bool hasSetPdfWrite);
 
 // One Ghostscript run of the PDF step. It is held as parts rather than as text, so
 // that arguments() can hand every password and path over as one argument whatever
@@ -36,6 +44,8 @@ struct GhostscriptCommand
     int permissions = -4;
     QString outputFile;
     bool setPdfWrite = false;
+    bool ignoreTransparency = false;   // "-dNOTRANSPARENCY" after the level
+    bool legacyPdfInterpreter = false; // "-dNEWPDF=false" after that
     // Distiller parameters run before the spool file, so that they are in force
     // while the pages are written. Empty: none.
     QString leadingParameters;
@@ -79,6 +89,10 @@ struct GhostscriptCommandOptions
     GhostscriptFacts facts;
     // Hand the distiller parameters to Ghostscript ahead of the spool file as well.
     bool distillerParametersFirst = true;
+    // PDF 1.3 cannot hold transparency, and Ghostscript then turns every page that
+    // uses it into one picture: its text can no longer be found or copied. With this
+    // set, a 1.3 run draws transparent objects opaque instead and keeps the text.
+    bool opaqueBelowPdf14 = true;
 };
 
 GhostscriptCommand BuildGhostscriptCommand(const ConversionSettings& settings,

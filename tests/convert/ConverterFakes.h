@@ -86,5 +86,6 @@ struct LoggingPacing final : Pacing
 };
 
 // Ghostscript on runner: it logs "ghostscript on <the spool file in work>" and
-// writes a PDF to its -sOutputFile; the -dNODISPLAY probe answers "no".
+// writes a PDF to its -sOutputFile; the -dNODISPLAY probe answers "no" (without a
+// revision: the facts of an unknown Ghostscript).
 void fakeGhostscript(FakeProcessRunner& runner, EventLog& log, const QString& work);

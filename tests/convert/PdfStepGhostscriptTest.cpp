@@ -284,6 +284,9 @@ TEST(GhostscriptProbeTest, TheSystemGhostscriptHasNoSetPdfWrite)
     if (version.section(QLatin1Char('.'), 0, 0).toInt() >= 10) {
         EXPECT_FALSE(facts.hasSetPdfWrite) << version.toStdString();
     }
+    if (version.startsWith(QLatin1String("10.00")) || version.startsWith(QLatin1String("10.01"))) {
+        EXPECT_TRUE(facts.hasLegacyPdfInterpreter) << version.toStdString();
+    }
 }
 
 } // namespace

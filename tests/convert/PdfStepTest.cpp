@@ -269,7 +269,7 @@ TEST_F(PdfStepTest, ShippedGhostscriptIsPreferredAndAskedForSetPdfWrite)
     QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
     runner.on(QStringLiteral("/gs/bin/gs"), [](const ProcessRequest& r) {
         if (isProbe(r))
-            return exitedWith(0, "yes");
+            return exitedWith(0, "yes 864");
         writeFile(outputFileOf(r), "%PDF\n%%EOF\n");
         return exitedWith(0);
     });

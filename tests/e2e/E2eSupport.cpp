@@ -46,6 +46,19 @@ QString serverProfileUrl()
     return QUrl::fromLocalFile(DefaultLibreOfficeProfile()).toString(QUrl::FullyEncoded);
 }
 
+QStringList ScriptSamples()
+{
+    return {QStringLiteral("Czech měsíc odměny"),
+            QStringLiteral("Greek Καλημέρα κόσμε"),
+            QStringLiteral("Cyrillic Съешь ещё булок"),
+            QStringLiteral("Hebrew שלום עולם"),
+            QStringLiteral("Chinese 中文文本"),
+            QStringLiteral("Japanese 日本語のテキスト"),
+            QStringLiteral("Korean 한국어 텍스트"),
+            QStringLiteral("Supplementary 𠮷野家"),
+            QStringLiteral("Ligatures office afflict final")};
+}
+
 void makeWorkbooks(const QString& folder)
 {
     const QString script = QStringLiteral(R"(
@@ -62,7 +75,7 @@ wb.save(folder + "/three sheets.xlsx")
 wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Wide"
 ws.page_setup.orientation = "landscape"; ws.page_setup.paperSize = ws.PAPERSIZE_A4
 ws["A1"] = "Landscape sheet"
-for c in range(1, 14): ws.cell(row=3, column=c, value=c * 1000)
+for c in range(1, 30): ws.cell(row=3, column=c, value=c * 1000)
 wb.save(folder + "/landscape.xlsx")
 wb = openpyxl.Workbook()
 for i, (name, turn) in enumerate([("Before", "portrait"), ("Turned", "landscape"), ("After", "portrait")]):
@@ -73,10 +86,30 @@ wb.save(folder + "/mixed.xlsx")
 wb = openpyxl.Workbook(); ws = wb.active
 ws["A1"] = "Quarterly figures"
 wb.save(folder + "/ligature.xlsx")
+wb = openpyxl.Workbook()
+papers = [("A4 tall", ws.PAPERSIZE_A4, "portrait"), ("Letter tall", ws.PAPERSIZE_LETTER, "portrait"),
+          ("Letter wide", ws.PAPERSIZE_LETTER, "landscape"), ("A4 scaled", ws.PAPERSIZE_A4, "portrait")]
+for i, (name, paper, turn) in enumerate(papers):
+    ws = wb.active if i == 0 else wb.create_sheet(name)
+    ws.title = name; ws.page_setup.paperSize = paper; ws.page_setup.orientation = turn
+    ws["A1"] = "Sheet " + name
+    for r in range(2, 6):
+        for c in range(1, 4): ws.cell(row=r, column=c, value=r * c)
+ws.page_setup.scale = 50; ws.print_area = "A1:B3"; ws["F20"] = "Outside the print range"
+wb.save(folder + "/paper sizes.xlsx")
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Scripts"; ws.column_dimensions["A"].width = 60
+for r, text in enumerate(SCRIPTS, 1): ws.cell(row=r, column=1, value=text)
+wb.save(folder + "/scripts.xlsx")
 )");
     // The system's python3 has openpyxl from Debian's package; another one on PATH may not.
+    QStringList scripts;
+    for (const QString& line : ScriptSamples())
+        scripts << QLatin1Char('"') + line + QLatin1Char('"');
+    const QString withSamples = QString(script).replace(
+        QStringLiteral("SCRIPTS"),
+        QLatin1Char('[') + scripts.join(QLatin1Char(',')) + QLatin1Char(']'));
     const CommandOutput made =
-        runTool({QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"), script, folder});
+        runTool({QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"), withSamples, folder});
     ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
     writeFile(folder + QStringLiteral("/notes.xlsx"), "Quarterly sums\nnot a workbook at all\n");
     const QByteArray zip = readFile(folder + QStringLiteral("/one sheet.xlsx"));

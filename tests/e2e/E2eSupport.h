@@ -32,9 +32,16 @@ QStringList officeProcesses(const QStringList& profileUrls);
 // The URL of the converters' own LibreOffice profile.
 QString serverProfileUrl();
 
+// Lines of text in many scripts, one a cell of "scripts.xlsx": Czech, Greek,
+// Cyrillic, Hebrew, Chinese, Japanese, Korean, a letter beyond the Basic
+// Multilingual Plane, and the ligatures "fi" and "ffl".
+QStringList ScriptSamples();
+
 // Small workbooks in folder, made with openpyxl: "one sheet.xlsx" (with the text
 // "Quarterly sums"), "three sheets.xlsx", "landscape.xlsx", "mixed.xlsx" (portrait,
-// landscape, portrait), "ligature.xlsx" ("Quarterly figures"); "budget.xls" from
+// landscape, portrait), "ligature.xlsx" ("Quarterly figures"), "paper sizes.xlsx"
+// (A4, Letter, Letter landscape, and A4 at 50% with a print range: the office
+// prints it as several jobs), "scripts.xlsx" (ScriptSamples); "budget.xls" from
 // tests/data; "corrupt.xlsx" (half a workbook) and "notes.xlsx" (a text file).
 void makeWorkbooks(const QString& folder);
 

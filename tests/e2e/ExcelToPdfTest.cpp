@@ -7,6 +7,7 @@
 #include "Pacing.h"
 #include "PosixProcessRunner.h"
 #include "PrintContract.h"
+#include "PrintJobWatch.h"
 #include "ProcessSearch.h"
 #include "ProgramFolder.h"
 
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -191,11 +193,9 @@ TEST_F(ExcelToPdfTest, LandscapeSheetStaysLandscape)
     expectSamePages(pages, expected);
 }
 
-// Fails today: the text of a ligature ("fi") is lost. LibreOffice's PDF maps the
-// ligature glyph to its two letters; pdftocairo, the only renderer of the queue
-// that keeps text at all, names that glyph "g1" in the PostScript fonts it
-// writes, and Ghostscript has nothing left to take the text from.
-TEST_F(ExcelToPdfTest, DISABLED_LigaturesKeepTheirText)
+// LibreOffice's PDF maps a ligature glyph ("fi") to its two letters, and the PDF
+// keeps that text.
+TEST_F(ExcelToPdfTest, LigaturesKeepTheirText)
 {
     const ConverterResult result = convert(QStringLiteral("ligature.xlsx"));
     ASSERT_TRUE(result.written) << result.failure.toStdString();
@@ -203,6 +203,58 @@ TEST_F(ExcelToPdfTest, DISABLED_LigaturesKeepTheirText)
         runTool({QStringLiteral("pdftotext"), result.outputPath, QStringLiteral("-")});
     EXPECT_TRUE(text.output.contains(QStringLiteral("Quarterly figures")))
         << text.output.toStdString();
+}
+
+// Every script a workbook may hold can be found again in the PDF: pdftotext
+// reads each line back.
+TEST_F(ExcelToPdfTest, TextOfEveryScriptCanBeFound)
+{
+    const ConverterResult result = convert(QStringLiteral("scripts.xlsx"));
+    ASSERT_TRUE(result.written) << result.failure.toStdString();
+    const CommandOutput text =
+        runTool({QStringLiteral("pdftotext"), result.outputPath, QStringLiteral("-")});
+    // pdftotext marks right-to-left runs with direction marks; the words are what count.
+    const QStringList words =
+        QString(text.output)
+            .remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")))
+            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const QString& line : ScriptSamples())
+        for (const QString& word : line.split(QLatin1Char(' ')))
+            EXPECT_TRUE(words.contains(word)) << word.toStdString() << " in\n"
+                                              << text.output.toStdString();
+}
+
+// A workbook whose sheets differ in paper, orientation, scaling and print range
+// reaches CUPS as several jobs; every one of them becomes part of the one PDF, in
+// order, each page on its own paper.
+TEST_F(ExcelToPdfTest, APrintOfSeveralJobsBecomesOnePdf)
+{
+    CupsPrintJobWatch jobs;
+    const std::optional<PrintJobState> newest = jobs.newestJob(PostScriptPrinterName);
+    ASSERT_TRUE(newest.has_value());
+    const ConverterResult result = convert(QStringLiteral("paper sizes.xlsx"));
+    ASSERT_TRUE(result.written) << result.failure.toStdString();
+    const std::optional<std::vector<PrintJobState>> print =
+        jobs.jobsAfter(PostScriptPrinterName, newest->id);
+    ASSERT_TRUE(print.has_value());
+    EXPECT_GE(print->size(), 2u) << "the fixture no longer makes a print of several jobs";
+
+    const QList<PageBox> pages = pagesOf(result.outputPath);
+    expectSamePages(pages, pagesOf(referencePdf(QStringLiteral("paper sizes.xlsx"))));
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_NEAR(pages[1].width, 612, 2); // Letter
+    EXPECT_NEAR(pages[1].height, 792, 2);
+    EXPECT_TRUE(pages[2].landscape());
+    const CommandOutput text =
+        runTool({QStringLiteral("pdftotext"), result.outputPath, QStringLiteral("-")});
+    qsizetype at = 0;
+    for (const char* sheet :
+         {"Sheet A4 tall", "Sheet Letter tall", "Sheet Letter wide", "Sheet A4 scaled"}) {
+        const qsizetype found = text.output.indexOf(QLatin1String(sheet), at);
+        EXPECT_GE(found, at) << sheet << " in order";
+        at = std::max(at, found);
+    }
+    EXPECT_FALSE(text.output.contains(QStringLiteral("Outside the print range")));
 }
 
 TEST_F(ExcelToPdfTest, WhatIsNotAWorkbookGivesNoPdf)

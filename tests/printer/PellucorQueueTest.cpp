@@ -155,7 +155,8 @@ TEST_F(PellucorQueueTest, QueueIsSetUpAsTheProgramNeeds)
 
     const CommandOutput options =
         runTool({QStringLiteral("lpoptions"), QStringLiteral("-p"), QStringLiteral("Pellucor")});
-    EXPECT_TRUE(options.output.contains(QStringLiteral("pdftops-renderer=pdftocairo")))
+    // Nothing renders a job again on its way, so no renderer is chosen.
+    EXPECT_FALSE(options.output.contains(QStringLiteral("pdftops-renderer")))
         << options.output.toStdString();
 
     // CUPS runs the backend as root only when nobody else may execute it.
@@ -187,6 +188,33 @@ TEST_F(PellucorQueueTest, AJobLandsInTheSendersSpoolFile)
         EXPECT_EQ(facts.owner, ::getuid()) << name.toStdString();
         EXPECT_EQ(facts.mode, 0600u) << name.toStdString();
     }
+}
+
+// The office's PDF reaches the spool file byte for byte: no filter renders it again.
+// A second job moves the first aside under its id, so a print of several jobs
+// loses none.
+TEST_F(PellucorQueueTest, APdfJobLandsUnchanged)
+{
+    const QString folder = workFolderOf(::getuid());
+    const QString first = scratch.file(QStringLiteral("first.pdf"));
+    const QString second = scratch.file(QStringLiteral("second.pdf"));
+    writeFile(first, tinyPdf({{595, 842}}));
+    writeFile(second, tinyPdf({{612, 792}, {792, 612}}));
+    for (const QString& file : {first, second})
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+
+    const Submitted one = submit({}, first, QStringLiteral("part one"));
+    ASSERT_NE(one.id, 0) << one.output.toStdString();
+    ASSERT_TRUE(waitForRecord(folder, one.id));
+    const Submitted two = submit({}, second, QStringLiteral("part two"));
+    ASSERT_NE(two.id, 0) << two.output.toStdString();
+    ASSERT_TRUE(waitForRecord(folder, two.id));
+
+    EXPECT_EQ(readFile(folder + QStringLiteral("/tmp.ps")), readFile(second));
+    const QString aside = folder + QStringLiteral("/tmp.ps.%1").arg(one.id);
+    EXPECT_EQ(readFile(aside), readFile(first));
+    EXPECT_EQ(factsOf(aside).mode, 0600u);
+    QFile::remove(aside);
 }
 
 // Two system users of our own, removed afterwards.

@@ -1,0 +1,263 @@
+#include "PdfDocuments.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace {
+
+QString reason(const std::exception& e)
+{
+    return QString::fromLocal8Bit(e.what());
+}
+
+std::shared_ptr<QPDF> openDocument(const QString& path, const QByteArray& password)
+{
+    auto document = std::make_shared<QPDF>();
+    // Warnings about a damaged but readable file are the reader's business, not ours.
+    document->setSuppressWarnings(true);
+    document->processFile(QFile::encodeName(path).constData(),
+                          password.isEmpty() ? nullptr : password.constData());
+    return document;
+}
+
+// A font's name without the six-letter tag of its subset ("ABCDEF+Name").
+std::string familyOf(QPDFObjectHandle font)
+{
+    const std::string name =
+        font.getKey("/BaseFont").isName() ? font.getKey("/BaseFont").getName() : std::string();
+    if (name.size() > 8 && name[7] == '+')
+        return name.substr(8);
+    return name.empty() ? name : name.substr(1);
+}
+
+bool isSimpleType1(QPDFObjectHandle object)
+{
+    return object.isDictionary() && object.getKey("/Type").isNameAndEquals("/Font") &&
+           object.getKey("/Subtype").isNameAndEquals("/Type1");
+}
+
+// The glyph name of each code: the font's /Differences, else the encoding built into
+// the embedded font program ("dup <code> /<name> put").
+std::map<int, std::string> glyphNames(QPDFObjectHandle font)
+{
+    std::map<int, std::string> names;
+    QPDFObjectHandle encoding = font.getKey("/Encoding");
+    if (encoding.isDictionary() && encoding.getKey("/Differences").isArray()) {
+        int code = 0;
+        for (QPDFObjectHandle item : encoding.getKey("/Differences").getArrayAsVector()) {
+            if (item.isInteger())
+                code = item.getIntValueAsInt();
+            else if (item.isName())
+                names[code++] = item.getName().substr(1);
+        }
+        return names;
+    }
+    QPDFObjectHandle program = font.getKey("/FontDescriptor").getKeyIfDict("/FontFile");
+    if (!program.isStream())
+        return names;
+    const std::shared_ptr<Buffer> data = program.getStreamData();
+    const QByteArray text(reinterpret_cast<const char*>(data->getBuffer()),
+                          static_cast<qsizetype>(data->getSize()));
+    static const QRegularExpression entry(QStringLiteral("dup (\\d{1,3}) /([^\\s/]+) put"));
+    const qsizetype end = text.indexOf("eexec");
+    for (auto it = entry.globalMatch(QString::fromLatin1(end < 0 ? text : text.left(end)));
+         it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        names[match.captured(1).toInt()] = match.captured(2).toStdString();
+    }
+    return names;
+}
+
+// The hex digits of the text of each code in a ToUnicode map (its bfchar and
+// bfrange entries of one-byte codes).
+std::map<int, QByteArray> unicodeOf(QPDFObjectHandle map)
+{
+    std::map<int, QByteArray> texts;
+    if (!map.isStream())
+        return texts;
+    const std::shared_ptr<Buffer> data = map.getStreamData();
+    const QString text = QString::fromLatin1(reinterpret_cast<const char*>(data->getBuffer()),
+                                             static_cast<qsizetype>(data->getSize()));
+    static const QRegularExpression section(QStringLiteral("begin(bfchar|bfrange)(.*?)end\\1"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]+)>"));
+    for (auto it = section.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QList<QByteArray> values;
+        for (auto h = hex.globalMatch(match.captured(2)); h.hasNext();)
+            values << h.next().captured(1).toUpper().toLatin1();
+        const bool range = match.captured(1) == QLatin1String("bfrange");
+        const qsizetype step = range ? 3 : 2;
+        for (qsizetype i = 0; i + step <= values.size(); i += step) {
+            const int first = values[i].toInt(nullptr, 16);
+            if (!range) {
+                texts[first] = values[i + 1];
+                continue;
+            }
+            const int last = values[i + 1].toInt(nullptr, 16);
+            const uint start = values[i + 2].toUInt(nullptr, 16);
+            for (int code = first; code <= last && code < 256 && values[i + 2].size() <= 4; ++code)
+                texts[code] = QByteArray::number(start + static_cast<uint>(code - first), 16)
+                                  .toUpper()
+                                  .rightJustified(4, '0');
+        }
+    }
+    return texts;
+}
+
+QPDFObjectHandle toUnicodeStream(QPDF& document, const std::map<int, QByteArray>& texts)
+{
+    std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                       "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+    // At most 100 entries to a section, as the format asks.
+    auto it = texts.begin();
+    while (it != texts.end()) {
+        std::string section;
+        int count = 0;
+        for (; it != texts.end() && count < 100; ++it, ++count)
+            section += QStringLiteral("<%1> <%2>\n")
+                           .arg(it->first, 2, 16, QLatin1Char('0'))
+                           .arg(QString::fromLatin1(it->second))
+                           .toUpper()
+                           .toStdString();
+        cmap += std::to_string(count) + " beginbfchar\n" + section + "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    return QPDFObjectHandle::newStream(&document, cmap);
+}
+
+} // namespace
+
+namespace PdfDocuments {
+
+bool isPdf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
+}
+
+Result<int> pageCount(const QString& path, const QByteArray& password)
+{
+    try {
+        const std::shared_ptr<QPDF> document = openDocument(path, password);
+        return static_cast<int>(QPDFPageDocumentHelper(*document).getAllPages().size());
+    } catch (const std::exception& e) {
+        return Status::failure(
+            QStringLiteral("%1 cannot be read as a PDF: %2").arg(path, reason(e)));
+    }
+}
+
+Status join(const QStringList& parts, const QString& output)
+{
+    // The parts must live until the joined document is written: its pages are
+    // copied from them only then.
+    std::list<std::shared_ptr<QPDF>> sources;
+    QPDF joined;
+    joined.emptyPDF();
+    QPDFPageDocumentHelper pages(joined);
+    for (const QString& part : parts) {
+        try {
+            sources.push_back(openDocument(part, {}));
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*sources.back()).getAllPages())
+                pages.addPage(page, false);
+        } catch (const std::exception& e) {
+            return Status::failure(
+                QStringLiteral("%1 cannot be read as a PDF: %2").arg(part, reason(e)));
+        }
+    }
+
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::failure(
+            QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
+    try {
+        QPDFWriter writer(joined);
+        writer.setOutputMemory();
+        writer.write();
+        const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        const auto size = static_cast<qint64>(buffer->getSize());
+        if (file.write(reinterpret_cast<const char*>(buffer->getBuffer()), size) != size)
+            return Status::failure(
+                QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
+    } catch (const std::exception& e) {
+        return Status::failure(QStringLiteral("the pages of %1 cannot be put together: %2")
+                                   .arg(QFileInfo(output).fileName(), reason(e)));
+    }
+    if (!file.commit())
+        return Status::failure(
+            QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
+    return {};
+}
+
+Result<int> restoreTextMaps(const QString& source, const QString& output,
+                            const QByteArray& password)
+{
+    try {
+        // What each glyph of each font stood for in the document Ghostscript read.
+        std::map<std::pair<std::string, std::string>, QByteArray> meaning;
+        const std::shared_ptr<QPDF> read = openDocument(source, {});
+        for (QPDFObjectHandle object : read->getAllObjects()) {
+            if (!isSimpleType1(object) || !object.hasKey("/ToUnicode"))
+                continue;
+            const std::map<int, QByteArray> texts = unicodeOf(object.getKey("/ToUnicode"));
+            for (const auto& [code, name] : glyphNames(object))
+                if (const auto text = texts.find(code); text != texts.end())
+                    meaning[{familyOf(object), name}] = text->second;
+        }
+        if (meaning.empty())
+            return 0;
+
+        const std::shared_ptr<QPDF> written = openDocument(output, password);
+        int restored = 0;
+        for (QPDFObjectHandle object : written->getAllObjects()) {
+            if (!isSimpleType1(object) || object.hasKey("/ToUnicode"))
+                continue;
+            std::map<int, QByteArray> texts;
+            for (const auto& [code, name] : glyphNames(object))
+                if (const auto text = meaning.find({familyOf(object), name}); text != meaning.end())
+                    texts[code] = text->second;
+            if (texts.empty())
+                continue;
+            object.replaceKey("/ToUnicode", toUnicodeStream(*written, texts));
+            ++restored;
+        }
+        if (restored == 0)
+            return 0;
+
+        QSaveFile file(output);
+        if (!file.open(QIODevice::WriteOnly))
+            return Status::failure(
+                QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
+        QPDFWriter writer(*written);
+        writer.setOutputMemory();
+        // The same encryption, key and all, as Ghostscript wrote.
+        writer.setPreserveEncryption(true);
+        writer.write();
+        const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        const auto size = static_cast<qint64>(buffer->getSize());
+        if (file.write(reinterpret_cast<const char*>(buffer->getBuffer()), size) != size ||
+            !file.commit())
+            return Status::failure(
+                QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
+        return restored;
+    } catch (const std::exception& e) {
+        return Status::failure(
+            QStringLiteral("the text of %1 could not be restored: %2").arg(output, reason(e)));
+    }
+}
+
+} // namespace PdfDocuments
