@@ -1,24 +1,176 @@
 #include "ExcelApplication.h"
 
+#include "ContainerFiles.h"
 #include "OfficeServer.h"
+
+#include <QStringDecoder>
 
 namespace {
 
 using OfficeServer::failure;
+using OfficeServer::flagOf;
+using OfficeServer::notSupported;
 
-const QString XlsxFilter = QStringLiteral("Calc MS Excel 2007 XML");
+// The Calc import filters, by the names LibreOffice gives them.
+const QString OoxmlFilter = QStringLiteral("Calc MS Excel 2007 XML");
+const QString XlsbFilter = QStringLiteral("Calc MS Excel 2007 Binary");
 const QString XlsFilter = QStringLiteral("MS Excel 97");
+const QString Excel4Filter = QStringLiteral("MS Excel 4.0");
+const QString OdsFilter = QStringLiteral("calc8");
+const QString OtsFilter = QStringLiteral("calc8_template");
+const QString FodsFilter = QStringLiteral("OpenDocument Spreadsheet Flat XML");
+const QString SpreadsheetMlFilter = QStringLiteral("MS Excel 2003 XML");
+const QString CsvFilter = QStringLiteral("Text - txt - csv (StarCalc)");
+const QString SpreadsheetService = QStringLiteral("com.sun.star.sheet.SpreadsheetDocument");
 
-// The Calc import filter for a workbook file, chosen by its first bytes.
-Result<QString> workbookFilter(const QString& path)
+constexpr int OpenArguments = 15;
+
+// Enough of a file for the root element of an XML workbook and the first lines of
+// a text table.
+constexpr qint64 HeadSize = 64 * 1024;
+
+bool containsName(const QStringList& names, const char* name)
 {
-    const Result<QByteArray> head = OfficeServer::readHead(path, 8);
-    if (!head.ok())
-        return head.status();
-    if (OfficeServer::isZipContainer(head.value()))
-        return XlsxFilter;
-    if (OfficeServer::isCompoundFile(head.value()))
-        return XlsFilter;
+    return names.contains(QLatin1String(name), Qt::CaseInsensitive);
+}
+
+bool anyNameStartsWith(const QStringList& names, const char* folder)
+{
+    for (const QString& name : names)
+        if (name.startsWith(QLatin1String(folder), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// Excel 2, 3 and 4 (BIFF2 to BIFF4) write the workbook stream as the file itself:
+// it starts with their beginning-of-file record, 0x0009, 0x0209 or 0x0409, of 4 to
+// 16 bytes. (Excel 5 and later put the stream into a compound file.)
+bool isOldExcelStream(const QByteArray& head)
+{
+    if (head.size() < 8)
+        return false;
+    const auto u16 = [&](qsizetype at) {
+        return static_cast<quint16>(static_cast<quint8>(head[at]) |
+                                    static_cast<quint8>(head[at + 1]) << 8);
+    };
+    const quint16 record = u16(0);
+    const quint16 length = u16(2);
+    return (record == 0x0009 || record == 0x0209 || record == 0x0409) && length >= 4 &&
+           length <= 16;
+}
+
+// The options of the text table filter for a file that starts with head: its field
+// separator (the comma, semicolon or tab that the first line holds most of outside
+// quotes; the comma when it holds none), the double quote around text, UTF-8 when
+// the bytes are UTF-8 (with or without a byte order mark) and otherwise Windows-1252
+// as Excel reads such a file, from the first line on, dates and other special
+// numbers recognised.
+QString csvOptions(const QByteArray& head)
+{
+    int commas = 0;
+    int semicolons = 0;
+    int tabs = 0;
+    bool quoted = false;
+    for (const char c : head) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == '\n' || c == '\r')
+            break;
+        else if (c == ',')
+            ++commas;
+        else if (c == ';')
+            ++semicolons;
+        else if (c == '\t')
+            ++tabs;
+    }
+    int separator = ',';
+    if (semicolons > commas && semicolons >= tabs)
+        separator = ';';
+    else if (tabs > commas && tabs > semicolons)
+        separator = '\t';
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(head);
+    // LibreOffice's numbers of the character sets: 76 UTF-8, 1 Windows-1252.
+    const int characterSet = utf8.hasError() ? 1 : 76;
+    return QStringLiteral("%1,34,%2,1,,0,false,true").arg(separator).arg(characterSet);
+}
+
+OfficeLoad spreadsheet(const QString& path, const QString& filter, const QString& options = {})
+{
+    return {path, filter, options, SpreadsheetService, std::nullopt};
+}
+
+Status notAWorkbook(const QString& path, const QString& what)
+{
+    return Status::failure(QStringLiteral("%1 is %2, not a workbook").arg(path, what));
+}
+
+// How the office is to load the workbook at path: the Calc import filter for its
+// content, and its options. Where our reading of a container is in doubt (a damaged
+// directory, a layout we do not know) the office is given the file with the filter of
+// its container's family and decides; it reads only spreadsheets either way.
+Result<OfficeLoad> workbookLoad(const QString& path)
+{
+    const Result<QByteArray> read = OfficeServer::readHead(path, HeadSize);
+    if (!read.ok())
+        return read.status();
+    const QByteArray& head = read.value();
+
+    if (OfficeServer::isZipContainer(head)) {
+        const QByteArray media = OpenDocumentMediaType(head);
+        if (media == "application/vnd.oasis.opendocument.spreadsheet")
+            return spreadsheet(path, OdsFilter);
+        if (media == "application/vnd.oasis.opendocument.spreadsheet-template")
+            return spreadsheet(path, OtsFilter);
+        if (!media.isEmpty())
+            return notAWorkbook(path, QStringLiteral("an OpenDocument file of another kind (%1)")
+                                          .arg(QString::fromLatin1(media)));
+        const Result<QStringList> names = ZipMemberNames(path);
+        if (names.ok()) {
+            if (containsName(names.value(), "xl/workbook.bin"))
+                return spreadsheet(path, XlsbFilter);
+            if (!anyNameStartsWith(names.value(), "xl/")) {
+                if (anyNameStartsWith(names.value(), "word/"))
+                    return notAWorkbook(path, QStringLiteral("a text document"));
+                if (anyNameStartsWith(names.value(), "ppt/"))
+                    return notAWorkbook(path, QStringLiteral("a presentation"));
+                if (containsName(names.value(), "content.xml"))
+                    return spreadsheet(path, OdsFilter);
+            }
+        }
+        // The office reads the whole family with this filter: workbooks with macros,
+        // templates and Strict Open XML as well.
+        return spreadsheet(path, OoxmlFilter);
+    }
+    if (OfficeServer::isCompoundFile(head)) {
+        const Result<QStringList> names = CompoundFileEntryNames(path);
+        if (names.ok()) {
+            // An Excel 2007 or later workbook encrypted: with the key Excel uses when
+            // no password was set, which the office tries by itself, or with a password.
+            if (containsName(names.value(), "EncryptedPackage"))
+                return spreadsheet(path, OoxmlFilter);
+            if (!containsName(names.value(), "Workbook") && !containsName(names.value(), "Book")) {
+                if (containsName(names.value(), "WordDocument"))
+                    return notAWorkbook(path, QStringLiteral("a text document"));
+                if (containsName(names.value(), "PowerPoint Document"))
+                    return notAWorkbook(path, QStringLiteral("a presentation"));
+            }
+        }
+        // Excel 5 to 2003; the office finds the workbook stream of any of them.
+        return spreadsheet(path, XlsFilter);
+    }
+    if (isOldExcelStream(head))
+        return spreadsheet(path, Excel4Filter);
+    if (head.contains("<office:document") &&
+        head.contains("application/vnd.oasis.opendocument.spreadsheet"))
+        return spreadsheet(path, FodsFilter);
+    if (head.contains("urn:schemas-microsoft-com:office:spreadsheet") && head.contains("<Workbook"))
+        return spreadsheet(path, SpreadsheetMlFilter);
+    // A text table is known by its name only: any text could be one.
+    if (path.endsWith(QLatin1String(".csv")))
+        return spreadsheet(path, CsvFilter, csvOptions(head));
     return Status::failure(QStringLiteral("%1 is not a workbook").arg(path));
 }
 
@@ -42,12 +194,12 @@ class ExcelWorkbook final : public OfficeServer::MethodObject<ExcelSession>
 {
 public:
     ExcelWorkbook(std::shared_ptr<ExcelSession> session, OfficeDocument document)
-        : MethodObject(ExcelMember::PrintOut, std::move(session)), m_document(document)
+        : MethodObject({ExcelMember::PrintOut}, std::move(session)), m_document(document)
     {
     }
 
 private:
-    Result<Variant> call(QList<Variant> arguments) override
+    Result<Variant> call(DispId, QList<Variant> arguments) override
     {
         if (const Status counted = OfficeServer::padArguments(
                 arguments, 0, 8, QStringLiteral("PrintOut takes at most 8 arguments"));
@@ -91,12 +243,17 @@ class ExcelWorkbooks final : public OfficeServer::MethodObject<ExcelSession>
 {
 public:
     explicit ExcelWorkbooks(std::shared_ptr<ExcelSession> session)
-        : MethodObject(ExcelMember::Add, std::move(session))
+        : MethodObject({ExcelMember::Add, ExcelMember::Open}, std::move(session))
     {
     }
 
 private:
-    Result<Variant> call(QList<Variant> arguments) override
+    Result<Variant> call(DispId method, QList<Variant> arguments) override
+    {
+        return method == ExcelMember::Add ? add(arguments) : open(std::move(arguments));
+    }
+
+    Result<Variant> add(const QList<Variant>& arguments)
     {
         if (arguments.size() > 1)
             return failure(QStringLiteral("Add takes one argument"), DISP_E_BADPARAMCOUNT);
@@ -108,7 +265,47 @@ private:
             return failure(QStringLiteral("Template must be a file name"), DISP_E_TYPEMISMATCH);
         const QString source = arguments[0].toString();
 
-        return OfficeServer::answerWith(open<ExcelWorkbook>(source, workbookFilter(source)));
+        return OfficeServer::answerWith(MethodObject::open<ExcelWorkbook>(workbookLoad(source)));
+    }
+
+    Result<Variant> open(QList<Variant> arguments)
+    {
+        if (const Status counted = OfficeServer::padArguments(
+                arguments, 1, OpenArguments,
+                QStringLiteral("Open takes a file name and at most 14 more arguments"));
+            !counted.ok())
+            return counted;
+        // Filename, UpdateLinks, ReadOnly, Format, Password, WriteResPassword,
+        // IgnoreReadOnlyRecommended, Origin, Delimiter, Editable, Notify, Converter,
+        // AddToMru, Local, CorruptLoad.
+        if (arguments[0].value().vt() != VT_BSTR)
+            return failure(QStringLiteral("Filename must be a string"), DISP_E_TYPEMISMATCH);
+        const std::optional<qint32> updateLinks = OfficeServer::numberOf(arguments[1], 0);
+        const std::optional<bool> readOnly = flagOf(arguments[2], true);
+        if (!updateLinks || !readOnly || !flagOf(arguments[6], false) ||
+            !flagOf(arguments[12], false))
+            return failure(QStringLiteral("an Open argument has the wrong type"),
+                           DISP_E_TYPEMISMATCH);
+        if (*updateLinks != 0)
+            return notSupported(QStringLiteral("updating the links of a workbook"));
+        if (!*readOnly)
+            return notSupported(QStringLiteral("opening a workbook for writing"));
+        if (!arguments[3].isMissing() || !arguments[8].isMissing())
+            return notSupported(QStringLiteral("choosing how a text file is read"));
+        if (!arguments[5].isMissing())
+            return notSupported(QStringLiteral("a password for writing"));
+        for (const int other : {7, 9, 10, 11, 13, 14})
+            if (!arguments[other].isMissing())
+                return notSupported(QStringLiteral("argument %1 of Open").arg(other + 1));
+        const Variant& password = arguments[4];
+        if (!password.isMissing() && password.value().vt() != VT_BSTR)
+            return failure(QStringLiteral("Password must be a string"), DISP_E_TYPEMISMATCH);
+
+        const QString source = arguments[0].toString();
+        Result<OfficeLoad> request = workbookLoad(source);
+        if (request.ok() && !password.isMissing())
+            request.value().password = password.toString();
+        return OfficeServer::answerWith(MethodObject::open<ExcelWorkbook>(request));
     }
 };
 

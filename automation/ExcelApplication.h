@@ -16,6 +16,7 @@ namespace ExcelMember {
 inline constexpr DispId Visible = 0x22E;   // Application, property
 inline constexpr DispId Workbooks = 0x23C; // Application, property get
 inline constexpr DispId Add = 0xB5;        // Workbooks, method (Template)
+inline constexpr DispId Open = 0x783;      // Workbooks, method (fifteen arguments, below)
 inline constexpr DispId PrintOut = 0x6EC;  // Workbook, method (From, To, Copies, Preview,
                                            // ActivePrinter, PrintToFile, Collate, PrToFileName)
 inline constexpr DispId Quit = 0x12E;      // Application, method
@@ -24,15 +25,31 @@ inline constexpr DispId Quit = 0x12E;      // Application, method
 // The spreadsheet server over LibreOffice Calc.
 //
 // Workbooks.Add(Template) loads the file in the office of the run, hidden and
-// read-only, as a workbook (by its content: the zip container of .xlsx or the
-// compound file of .xls, always through Calc's import filter so that nothing else
-// can open it as text): the new unsaved workbook; the call fails when the file does
-// not load. PrintOut prints all sheets of it as one job on ActivePrinter, or, when
+// read-only, as a workbook: the new unsaved workbook. The Calc import filter is
+// chosen by the file's content, so that nothing but a spreadsheet is ever read and
+// every spreadsheet is: Excel 2 to 4 (their workbook stream as the file), Excel 5 to
+// 2003 (a compound file), Excel 2007 and later (a zip container of XML or binary
+// parts, with macros, as a template, in Strict Open XML, or encrypted in a compound
+// file with the key Excel uses when no password was set), OpenDocument spreadsheets
+// and templates, flat OpenDocument and Excel 2003 XML, and, when its name ends in
+// ".csv", a text table. The call fails when the file is none of these or does not
+// load as a spreadsheet; for a file protected by a password it fails with
+// E_PASSWORD_NEEDED.
+//
+// Workbooks.Open(Filename, UpdateLinks, ReadOnly, Format, Password,
+// WriteResPassword, IgnoreReadOnlyRecommended, Origin, Delimiter, Editable, Notify,
+// Converter, AddToMru, Local, CorruptLoad) loads the file as Add does, with
+// Password when it is given; a password that does not open it fails the call with
+// E_PASSWORD_WRONG. The password goes to the office through its API with the load and
+// is kept nowhere.
+//
+// PrintOut prints all sheets of a workbook as one job on ActivePrinter, or, when
 // that is left out, on the printer that is the user's default at the moment of the
 // call. Quit closes the workbooks of the server; the office stays for the run.
 //
-// Only what the converters pass is accepted: a print range, more than one copy, a
-// preview or printing to a file are refused with E_NOTIMPL rather than ignored.
+// Only what the converters pass is accepted: updating links, opening for writing, a
+// text format, a print range, more than one copy, a preview or printing to a file are
+// refused with E_NOTIMPL rather than ignored.
 std::shared_ptr<Dispatch> CreateExcelApplication(Office& office, Spooler& spooler);
 
 // The office options with the Calc settings the spreadsheet server needs added.

@@ -4,8 +4,36 @@
 
 #include <QString>
 
+#include <optional>
+
 // A document the office holds for us, named by a number of the office's choosing.
 using OfficeDocument = quint64;
+
+// What the office is asked to load.
+struct OfficeLoad
+{
+    QString path;
+    // The import filter. Nothing is guessed from the file's name; the office may
+    // still pick the filter of the same family that the content needs (a workbook
+    // with macros for the one without, say).
+    QString filter;
+    // The filter's options, e.g. the separators and character set of a text table.
+    QString filterOptions;
+    // When not empty, a file that loads as a document of another service (a text
+    // document where a spreadsheet was meant) is closed again and fails.
+    QString documentService;
+    // The password that opens a file protected by one. It reaches the office through
+    // its API only, and is kept no longer than the document.
+    std::optional<QString> password;
+};
+
+// The codes of a load that failed for want of a password (Status::code(); no errno
+// value is negative): the file is protected and none was given, or the one given
+// does not open it.
+namespace OfficeLoadCode {
+inline constexpr int PasswordNeeded = -20;
+inline constexpr int WrongPassword = -21;
+} // namespace OfficeLoadCode
 
 // The office that the office servers drive: one for a whole conversion run, whatever
 // servers are created and released during it. Tests give a fake.
@@ -18,10 +46,10 @@ public:
     // there. Starts nothing.
     virtual Status checkInstalled(const QString& package) = 0;
 
-    // Loads the file at path hidden and read-only through the import filter filter
-    // (nothing is guessed from its name), starting the office when none runs. Fails
-    // with the reason when the file does not load.
-    virtual Result<OfficeDocument> load(const QString& path, const QString& filter) = 0;
+    // Loads the file hidden and read-only as request says, starting the office when
+    // none runs. Fails with the reason when the file does not load; a file that
+    // needs a password fails with a code of OfficeLoadCode.
+    virtual Result<OfficeDocument> load(const OfficeLoad& request) = 0;
 
     // Prints the whole document as one job on printer, and returns once the job has
     // been handed to the spooler. Fails when the office does not take the printer.

@@ -26,6 +26,35 @@ Status padArguments(QList<Variant>& arguments, int minimum, int count, const QSt
     return {};
 }
 
+std::optional<bool> flagOf(const Variant& argument, bool fallback)
+{
+    if (argument.isMissing())
+        return fallback;
+    const Variant& v = argument.value();
+    switch (v.vt()) {
+    case VT_I2:
+        return v.toI2() != 0;
+    case VT_I4:
+        return v.toI4() != 0;
+    case VT_BOOL:
+        return v.toBool();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<qint32> numberOf(const Variant& argument, qint32 fallback)
+{
+    if (argument.isMissing())
+        return fallback;
+    const Variant& v = argument.value();
+    if (v.vt() == VT_I4)
+        return v.toI4();
+    if (v.vt() == VT_I2)
+        return v.toI2();
+    return std::nullopt;
+}
+
 Result<QByteArray> readHead(const QString& path, qint64 size)
 {
     QFile file(path);
@@ -57,12 +86,19 @@ Status Session::checkRunning() const
     return {};
 }
 
-Result<OfficeDocument> Session::load(const QString& source, const QString& filter)
+Result<OfficeDocument> Session::load(const OfficeLoad& request)
 {
-    const Result<OfficeDocument> document = office.load(source, filter);
-    if (!document.ok())
+    const Result<OfficeDocument> document = office.load(request);
+    if (!document.ok()) {
+        quint32 code = DISP_E_EXCEPTION;
+        if (document.status().code() == OfficeLoadCode::PasswordNeeded)
+            code = E_PASSWORD_NEEDED;
+        else if (document.status().code() == OfficeLoadCode::WrongPassword)
+            code = E_PASSWORD_WRONG;
         return failure(QStringLiteral("%1 could not be opened as %2: %3")
-                           .arg(source, m_names.openedAs, document.status().message()));
+                           .arg(request.path, m_names.openedAs, document.status().message()),
+                       code);
+    }
     m_documents.append(document.value());
     return document.value();
 }

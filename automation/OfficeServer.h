@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AutomationRegistry;
 class Spooler;
@@ -25,6 +26,12 @@ Status notSupported(const QString& what);
 // Fills left-out trailing arguments up to count with missing ones. Fails with
 // message (DISP_E_BADPARAMCOUNT) when there are fewer than minimum or more than count.
 Status padArguments(QList<Variant>& arguments, int minimum, int count, const QString& message);
+
+// A flag as the suites pass it: VT_I2 or VT_I4 (0 false, anything else true) or
+// VT_BOOL; a left-out flag is fallback. nullopt for any other type.
+std::optional<bool> flagOf(const Variant& argument, bool fallback);
+// A whole number as VT_I2 or VT_I4; a left-out number is fallback.
+std::optional<qint32> numberOf(const Variant& argument, qint32 fallback);
 
 // The first size bytes of the file at path, or why it cannot be read.
 Result<QByteArray> readHead(const QString& path, qint64 size);
@@ -55,8 +62,10 @@ public:
     // Fails once Quit has been called.
     Status checkRunning() const;
 
-    // Loads source with filter, hidden and read-only: a document of this server.
-    Result<OfficeDocument> load(const QString& source, const QString& filter);
+    // Loads the file hidden and read-only: a document of this server. A file
+    // protected by a password fails with E_PASSWORD_NEEDED (no password given) or
+    // E_PASSWORD_WRONG.
+    Result<OfficeDocument> load(const OfficeLoad& request);
 
     // The user's default printer at the moment of the call; fails when there is none.
     Result<QString> defaultPrinter();
@@ -85,48 +94,57 @@ template <class ObjectType> Result<Variant> answerWith(Result<std::shared_ptr<Ob
     return Variant::fromDispatch(std::move(object).value());
 }
 
-// An object of a server that answers one method, e.g. Workbooks.Add or
-// Document.PrintOut, and fails once the server has quit. SessionType is the
-// server's own session.
+// An object of a server that answers methods only, e.g. Workbooks.Add and
+// Workbooks.Open or Document.PrintOut, and fails once the server has quit.
+// SessionType is the server's own session.
 template <class SessionType> class MethodObject : public Dispatch
 {
 public:
-    MethodObject(DispId method, std::shared_ptr<SessionType> session)
-        : m_session(std::move(session)), m_method(method)
+    MethodObject(std::initializer_list<DispId> methods, std::shared_ptr<SessionType> session)
+        : m_session(std::move(session)), m_methods(methods)
     {
     }
 
     Result<Variant> Invoke(DispId member, DispatchKind kind, const QList<Variant>& arguments) final
     {
-        if (member != m_method || kind != DispatchKind::Method)
+        if (!m_methods.contains(member) || kind != DispatchKind::Method)
             return memberNotFound(member, kind);
         if (const Status running = m_session->checkRunning(); !running.ok())
             return running;
-        return call(arguments);
+        return call(member, arguments);
     }
 
 protected:
-    // The method, called while the server runs.
-    virtual Result<Variant> call(QList<Variant> arguments) = 0;
+    // One of the methods, called while the server runs.
+    virtual Result<Variant> call(DispId method, QList<Variant> arguments) = 0;
 
-    // The file at source, loaded with the import filter the server chose for it, as
-    // a document object of the server. A filter that could not be chosen fails the
-    // call with its reason.
+    // The file loaded as the server chose (its import filter and what else the load
+    // needs), as a document object of the server. A load that could not be chosen
+    // fails the call with its reason.
     template <class DocumentType>
-    Result<std::shared_ptr<DocumentType>> open(const QString& source, const Result<QString>& filter)
+    Result<std::shared_ptr<DocumentType>> open(const Result<OfficeLoad>& request)
     {
-        if (!filter.ok())
-            return failure(filter.status().message());
-        const Result<OfficeDocument> document = m_session->load(source, filter.value());
+        if (!request.ok())
+            return failure(request.status().message());
+        const Result<OfficeDocument> document = m_session->load(request.value());
         if (!document.ok())
             return document.status();
         return std::make_shared<DocumentType>(m_session, document.value());
     }
 
+    // The file at source, loaded with the import filter the server chose for it.
+    template <class DocumentType>
+    Result<std::shared_ptr<DocumentType>> open(const QString& source, const Result<QString>& filter)
+    {
+        if (!filter.ok())
+            return failure(filter.status().message());
+        return open<DocumentType>(OfficeLoad{source, filter.value(), {}, {}, {}});
+    }
+
     std::shared_ptr<SessionType> m_session;
 
 private:
-    DispId m_method;
+    QList<DispId> m_methods;
 };
 
 // The application object of a server: it gives the server's collection (Workbooks,

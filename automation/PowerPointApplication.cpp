@@ -72,12 +72,12 @@ class PowerPointPresentation final : public OfficeServer::MethodObject<PowerPoin
 {
 public:
     PowerPointPresentation(std::shared_ptr<PowerPointSession> session, OfficeDocument document)
-        : MethodObject(PowerPointMember::PrintOut, std::move(session)), m_document(document)
+        : MethodObject({PowerPointMember::PrintOut}, std::move(session)), m_document(document)
     {
     }
 
 private:
-    Result<Variant> call(QList<Variant> arguments) override
+    Result<Variant> call(DispId, QList<Variant> arguments) override
     {
         if (const Status counted =
                 OfficeServer::padArguments(arguments, 0, PrintOutArguments,
@@ -112,12 +112,12 @@ class PowerPointPresentations final : public OfficeServer::MethodObject<PowerPoi
 {
 public:
     explicit PowerPointPresentations(std::shared_ptr<PowerPointSession> session)
-        : MethodObject(PowerPointMember::Open, std::move(session))
+        : MethodObject({PowerPointMember::Open}, std::move(session))
     {
     }
 
 private:
-    Result<Variant> call(QList<Variant> arguments) override
+    Result<Variant> call(DispId, QList<Variant> arguments) override
     {
         if (const Status counted = OfficeServer::padArguments(
                 arguments, 1, OpenArguments,

@@ -17,11 +17,18 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/task/PasswordRequest.hpp>
+#include <com/sun/star/task/XInteractionAbort.hpp>
+#include <com/sun/star/task/XInteractionApprove.hpp>
+#include <com/sun/star/task/XInteractionHandler.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
+#include <rtl/ref.hxx>
 
 #include <atomic>
 #include <condition_variable>
@@ -139,13 +146,60 @@ QString secondsOf(std::chrono::milliseconds limit)
     return QString::number(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
 }
 
+// The office's questions while a file loads, answered as nobody is there to ask: a
+// request for a password is turned down and remembered (the file needs a password,
+// or the one given does not open it); any other request, a warning that not all of
+// the data could be read, say, is acknowledged so that the load goes on as it would
+// without anyone to ask.
+class LoadQuestions final : public cppu::WeakImplHelper1<task::XInteractionHandler>
+{
+public:
+    void SAL_CALL handle(const Reference<task::XInteractionRequest>& request) override
+    {
+        const bool password =
+            request->getRequest().isExtractableTo(cppu::UnoType<task::PasswordRequest>::get());
+        if (password)
+            m_passwordAsked = true;
+        Reference<task::XInteractionContinuation> abort;
+        Reference<task::XInteractionContinuation> approve;
+        for (const Reference<task::XInteractionContinuation>& c : request->getContinuations()) {
+            if (Reference<task::XInteractionAbort>(c, uno::UNO_QUERY).is())
+                abort = c;
+            else if (Reference<task::XInteractionApprove>(c, uno::UNO_QUERY).is())
+                approve = c;
+        }
+        const Reference<task::XInteractionContinuation>& answer =
+            password || !approve.is() ? abort : approve;
+        if (answer.is())
+            answer->select();
+    }
+
+    bool passwordAsked() const { return m_passwordAsked; }
+
+private:
+    std::atomic<bool> m_passwordAsked{false};
+};
+
 struct HeldDocument
 {
-    QString path;
-    QString filter;
+    OfficeLoad request;
     int generation = 0; // the office that holds it
     Reference<lang::XComponent> component;
 };
+
+// Closes a document that is of no use to us, whatever state it is in.
+void closeComponent(const Reference<lang::XComponent>& component)
+{
+    try {
+        const Reference<util::XCloseable> closeable(component, uno::UNO_QUERY);
+        if (closeable.is())
+            closeable->close(true);
+        else
+            component->dispose();
+    } catch (const uno::Exception&) {
+        // A document that will not close goes with the office at the end of the run.
+    }
+}
 
 QString describeEnd(const BackgroundProcess& process)
 {
@@ -194,7 +248,7 @@ struct UnoOffice::Impl
     Status connect(const QString& pipe, const Reference<uno::XComponentContext>& local);
     void stop(std::chrono::milliseconds grace);
     Status ensureRunning();
-    Result<Reference<lang::XComponent>> loadInOffice(const QString& path, const QString& filter);
+    Result<Reference<lang::XComponent>> loadInOffice(const OfficeLoad& request);
 };
 
 Status UnoOffice::Impl::start()
@@ -333,25 +387,51 @@ Status UnoOffice::Impl::ensureRunning()
     return start();
 }
 
-Result<Reference<lang::XComponent>> UnoOffice::Impl::loadInOffice(const QString& path,
-                                                                  const QString& filter)
+Result<Reference<lang::XComponent>> UnoOffice::Impl::loadInOffice(const OfficeLoad& request)
 {
-    const uno::Sequence<beans::PropertyValue> arguments = properties({
+    const rtl::Reference<LoadQuestions> questions(new LoadQuestions);
+    std::vector<beans::PropertyValue> arguments = {
         property("Hidden", uno::Any(true)),
         property("ReadOnly", uno::Any(true)),
-        property("FilterName", uno::Any(toOUString(filter))),
+        property("FilterName", uno::Any(toOUString(request.filter))),
         // Never run a macro of a file we only print.
         property("MacroExecutionMode", uno::Any(sal_Int16(0))),
-    });
-    const QString url =
-        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+        property("InteractionHandler",
+                 uno::Any(Reference<task::XInteractionHandler>(questions.get()))),
+    };
+    if (!request.filterOptions.isEmpty())
+        arguments.push_back(property("FilterOptions", uno::Any(toOUString(request.filterOptions))));
+    if (request.password)
+        arguments.push_back(property("Password", uno::Any(toOUString(*request.password))));
+    const QString url = QUrl::fromLocalFile(QFileInfo(request.path).absoluteFilePath())
+                            .toString(QUrl::FullyEncoded);
+    const auto notLoaded = [&](const QString& reason) -> Status {
+        if (questions->passwordAsked())
+            return request.password
+                       ? Status::failure(QStringLiteral("LibreOffice: the password is wrong"),
+                                         OfficeLoadCode::WrongPassword)
+                       : Status::failure(
+                             QStringLiteral("LibreOffice: the file is protected by a password"),
+                             OfficeLoadCode::PasswordNeeded);
+        return Status::failure(reason);
+    };
     CallLimit limit(process->pid(), options.callLimit);
     try {
         Reference<lang::XComponent> component =
             Reference<frame::XComponentLoader>(desktop, uno::UNO_QUERY_THROW)
-                ->loadComponentFromURL(toOUString(url), rtl::OUString("_blank"), 0, arguments);
+                ->loadComponentFromURL(
+                    toOUString(url), rtl::OUString("_blank"), 0,
+                    uno::Sequence<beans::PropertyValue>(arguments.data(),
+                                                        static_cast<sal_Int32>(arguments.size())));
         if (!component.is())
-            return Status::failure(QStringLiteral("LibreOffice: source file could not be loaded"));
+            return notLoaded(QStringLiteral("LibreOffice: source file could not be loaded"));
+        if (!request.documentService.isEmpty() &&
+            !Reference<lang::XServiceInfo>(component, uno::UNO_QUERY_THROW)
+                 ->supportsService(toOUString(request.documentService))) {
+            closeComponent(component);
+            return Status::failure(
+                QStringLiteral("LibreOffice read it as another kind of document"));
+        }
         return component;
     } catch (const uno::RuntimeException& e) {
         if (limit.expired())
@@ -361,11 +441,11 @@ Result<Reference<lang::XComponent>> UnoOffice::Impl::loadInOffice(const QString&
         if (endedWithin(std::chrono::seconds(1)))
             return Status::failure(
                 QStringLiteral("LibreOffice %1 while loading it").arg(describeEnd(*process)));
-        return Status::failure(QStringLiteral("LibreOffice: source file could not be loaded: %1")
-                                   .arg(fromOUString(e.Message)));
+        return notLoaded(QStringLiteral("LibreOffice: source file could not be loaded: %1")
+                             .arg(fromOUString(e.Message)));
     } catch (const uno::Exception& e) {
-        return Status::failure(QStringLiteral("LibreOffice: source file could not be loaded: %1")
-                                   .arg(fromOUString(e.Message)));
+        return notLoaded(QStringLiteral("LibreOffice: source file could not be loaded: %1")
+                             .arg(fromOUString(e.Message)));
     }
 }
 
@@ -388,15 +468,15 @@ Status UnoOffice::checkInstalled(const QString& package)
     return folder.ok() ? Status() : folder.status();
 }
 
-Result<OfficeDocument> UnoOffice::load(const QString& path, const QString& filter)
+Result<OfficeDocument> UnoOffice::load(const OfficeLoad& request)
 {
     if (const Status ready = d->ensureRunning(); !ready.ok())
         return ready;
-    Result<Reference<lang::XComponent>> component = d->loadInOffice(path, filter);
+    Result<Reference<lang::XComponent>> component = d->loadInOffice(request);
     if (!component.ok())
         return component.status();
     const OfficeDocument id = ++d->nextDocument;
-    d->documents[id] = {path, filter, d->generation, std::move(component).value()};
+    d->documents[id] = {request, d->generation, std::move(component).value()};
     return id;
 }
 
@@ -410,7 +490,7 @@ Status UnoOffice::print(OfficeDocument document, const QString& printer)
         const QString how = d->process ? describeEnd(*d->process) : d->lastEnd;
         return Status::failure(
             QStringLiteral("LibreOffice %1 after %2 was loaded, so it was not printed")
-                .arg(how.isEmpty() ? QStringLiteral("ended") : how, held.path));
+                .arg(how.isEmpty() ? QStringLiteral("ended") : how, held.request.path));
     }
 
     const uno::Sequence<beans::PropertyValue> wanted =
@@ -439,19 +519,19 @@ Status UnoOffice::print(OfficeDocument document, const QString& printer)
             if (limit.expired())
                 return Status::failure(
                     QStringLiteral("LibreOffice did not print %1 within %2 seconds and was ended")
-                        .arg(held.path, secondsOf(d->options.callLimit)));
+                        .arg(held.request.path, secondsOf(d->options.callLimit)));
             if (d->endedWithin(std::chrono::seconds(1)))
                 return Status::failure(QStringLiteral("LibreOffice %1 while printing %2")
-                                           .arg(describeEnd(*d->process), held.path));
+                                           .arg(describeEnd(*d->process), held.request.path));
             return Status::failure(QStringLiteral("LibreOffice could not print %1: %2")
-                                       .arg(held.path, fromOUString(e.Message)));
+                                       .arg(held.request.path, fromOUString(e.Message)));
         }
         // An office reads the printers when it starts: a new one knows a printer
         // that was set up since.
         d->stop(std::chrono::seconds(5));
         if (const Status started = d->start(); !started.ok())
             return started;
-        Result<Reference<lang::XComponent>> reloaded = d->loadInOffice(held.path, held.filter);
+        Result<Reference<lang::XComponent>> reloaded = d->loadInOffice(held.request);
         if (!reloaded.ok())
             return reloaded.status();
         held.component = std::move(reloaded).value();
@@ -468,15 +548,7 @@ void UnoOffice::close(OfficeDocument document)
     d->documents.erase(found);
     if (held.generation != d->generation || !d->running() || !held.component.is())
         return;
-    try {
-        const Reference<util::XCloseable> closeable(held.component, uno::UNO_QUERY);
-        if (closeable.is())
-            closeable->close(true);
-        else
-            held.component->dispose();
-    } catch (const uno::Exception&) {
-        // A document that will not close goes with the office at the end of the run.
-    }
+    closeComponent(held.component);
 }
 
 void UnoOffice::end()

@@ -34,7 +34,7 @@ public:
     UnoOffice& operator=(const UnoOffice&) = delete;
 
     Status checkInstalled(const QString& package) override;
-    Result<OfficeDocument> load(const QString& path, const QString& filter) override;
+    Result<OfficeDocument> load(const OfficeLoad& request) override;
     Status print(OfficeDocument document, const QString& printer) override;
     void close(OfficeDocument document) override;
 

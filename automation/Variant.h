@@ -31,6 +31,11 @@ inline constexpr quint32 DISP_E_TYPEMISMATCH = 0x80020005;
 inline constexpr quint32 DISP_E_EXCEPTION = 0x80020009;
 inline constexpr quint32 DISP_E_BADPARAMCOUNT = 0x8002000E;
 inline constexpr quint32 E_NOTIMPL = 0x80004001;
+// This program's own codes (interface facility) for a document protected by a
+// password, which the suites report with their general error: it was opened without
+// a password, or with one that does not open it.
+inline constexpr quint32 E_PASSWORD_NEEDED = 0x80040A01;
+inline constexpr quint32 E_PASSWORD_WRONG = 0x80040A02;
 
 // Status::code() holds an int; the codes above keep their bit pattern in it.
 constexpr int statusCode(quint32 code)

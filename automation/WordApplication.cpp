@@ -8,7 +8,9 @@
 namespace {
 
 using OfficeServer::failure;
+using OfficeServer::flagOf;
 using OfficeServer::notSupported;
+using OfficeServer::numberOf;
 
 const QString Word2007Filter = QStringLiteral("MS Word 2007 XML");
 const QString Word97Filter = QStringLiteral("MS Word 97");
@@ -21,38 +23,6 @@ const QString FlatOdtFilter = QStringLiteral("OpenDocument Text Flat XML");
 constexpr int OpenArguments = 12;
 constexpr int PrintOutArguments = 18;
 constexpr int QuitArguments = 3;
-
-// A flag as the suites pass it: VT_I2 or VT_I4 (0 false, anything else true) or
-// VT_BOOL; a left-out flag is fallback. nullopt for any other type.
-std::optional<bool> flagOf(const Variant& argument, bool fallback)
-{
-    if (argument.isMissing())
-        return fallback;
-    const Variant& v = argument.value();
-    switch (v.vt()) {
-    case VT_I2:
-        return v.toI2() != 0;
-    case VT_I4:
-        return v.toI4() != 0;
-    case VT_BOOL:
-        return v.toBool();
-    default:
-        return std::nullopt;
-    }
-}
-
-// A whole number as VT_I2 or VT_I4; a left-out number is fallback.
-std::optional<qint32> numberOf(const Variant& argument, qint32 fallback)
-{
-    if (argument.isMissing())
-        return fallback;
-    const Variant& v = argument.value();
-    if (v.vt() == VT_I4)
-        return v.toI4();
-    if (v.vt() == VT_I2)
-        return v.toI2();
-    return std::nullopt;
-}
 
 // The Writer import filter for a file and its open format, or why the file is not
 // what the format reads.
@@ -131,12 +101,12 @@ class WordDocument final : public OfficeServer::MethodObject<WordSession>
 {
 public:
     WordDocument(std::shared_ptr<WordSession> session, OfficeDocument document)
-        : MethodObject(WordMember::PrintOut, std::move(session)), m_document(document)
+        : MethodObject({WordMember::PrintOut}, std::move(session)), m_document(document)
     {
     }
 
 private:
-    Result<Variant> call(QList<Variant> arguments) override
+    Result<Variant> call(DispId, QList<Variant> arguments) override
     {
         if (const Status counted =
                 OfficeServer::padArguments(arguments, 0, PrintOutArguments,
@@ -206,12 +176,12 @@ class WordDocuments final : public OfficeServer::MethodObject<WordSession>
 {
 public:
     explicit WordDocuments(std::shared_ptr<WordSession> session)
-        : MethodObject(WordMember::Open, std::move(session))
+        : MethodObject({WordMember::Open}, std::move(session))
     {
     }
 
 private:
-    Result<Variant> call(QList<Variant> arguments) override
+    Result<Variant> call(DispId, QList<Variant> arguments) override
     {
         if (const Status counted = OfficeServer::padArguments(
                 arguments, 1, OpenArguments,

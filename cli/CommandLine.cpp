@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "Terminal.h"
+#include "WorkbookKinds.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -68,10 +69,15 @@ Result<QString> ReadPasswordFile(const QString& path, const QString& prompt)
 ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordReader& readPassword)
 {
     QCommandLineParser parser;
+    QStringList workbookKinds;
+    for (const QString& extension : WorkbookExtensions())
+        workbookKinds << QLatin1Char('.') + extension;
     parser.setApplicationDescription(
         QStringLiteral("Converts spreadsheets, documents, presentations and pictures into PDF "
                        "files, one PDF per FILE,\n"
-                       "named after the FILE with the extension .pdf."));
+                       "named after the FILE with the extension .pdf. Spreadsheets are the "
+                       "files whose names end in\n%1.")
+            .arg(workbookKinds.join(QLatin1Char(' '))));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption output(
         {QStringLiteral("o"), QStringLiteral("output")},
@@ -106,6 +112,12 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
         QStringLiteral("owner-password-file"),
         QStringLiteral("Read the owner password from the first line of FILE "
                        "(- reads standard input)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption openPasswordFile(
+        QStringLiteral("open-password-file"),
+        QStringLiteral("Read the password that opens workbooks protected by one from the first "
+                       "line of FILE (- reads standard input, without echo on a terminal); it is "
+                       "tried on every protected FILE."),
         QStringLiteral("FILE"));
     const QCommandLineOption noCopy(QStringLiteral("no-copy"),
                                     QStringLiteral("Forbid content copying or extraction."));
@@ -148,6 +160,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
                        ownerPassword,
                        userPasswordFile,
                        ownerPasswordFile,
+                       openPasswordFile,
                        noCopy,
                        noForms,
                        noChanges,
@@ -221,8 +234,10 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
             QStringLiteral("give the user password once: --user-password or --user-password-file");
         return parsed;
     }
-    if (parser.value(ownerPasswordFile) == QLatin1String("-") &&
-        parser.value(userPasswordFile) == QLatin1String("-")) {
+    const int fromStandardInput = (parser.value(ownerPasswordFile) == QLatin1String("-")) +
+                                  (parser.value(userPasswordFile) == QLatin1String("-")) +
+                                  (parser.value(openPasswordFile) == QLatin1String("-"));
+    if (fromStandardInput > 1) {
         parsed.text = QStringLiteral("only one password can come from standard input");
         return parsed;
     }
@@ -282,6 +297,16 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
                           "a user password needs an owner password: add --owner-password");
             return parsed;
         }
+    }
+    if (parser.isSet(openPasswordFile)) {
+        const Result<QString> read =
+            readPassword(parser.value(openPasswordFile),
+                         QStringLiteral("Password of the protected workbooks: "));
+        if (!read.ok()) {
+            parsed.text = read.status().message();
+            return parsed;
+        }
+        o.openPassword = read.value();
     }
     s.copyingBox = parser.isSet(noCopy) ? 1 : 0;
     s.formFillingBox = parser.isSet(noForms) ? 1 : 0;

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // What tabloria-convert was asked to do.
 struct CommandLineOptions
@@ -14,6 +15,8 @@ struct CommandLineOptions
     QStringList files;    // as given
     QString outputFolder; // as given; the current folder when not given
     ConversionSettings settings;
+    // The password of the protected workbooks of the run (--open-password-file).
+    std::optional<QString> openPassword;
     bool overwrite = false;
     bool quiet = false;
 };

@@ -11,6 +11,15 @@ MessageAnswer TerminalPrompter::showMessage(const QString& text, MessageButtons 
     return MessageAnswer::Ok;
 }
 
+Result<QString> TerminalPrompter::askPassword(const QString&)
+{
+    if (!m_openPassword)
+        return Status::failure(
+            QStringLiteral("give its password with --open-password-file FILE (- reads it from "
+                           "standard input)"));
+    return *m_openPassword;
+}
+
 QStringList TerminalPrompter::takeMessages()
 {
     return std::exchange(m_messages, {});

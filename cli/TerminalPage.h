@@ -7,23 +7,31 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class Terminal;
 
 // Messages the converters show while a file is converted. They are printed with
-// the file's line, so that a failure and its reason appear once.
+// the file's line, so that a failure and its reason appear once. The password of a
+// protected file is the one of --open-password-file, the same for every file of the
+// run; nothing is asked on the terminal in the middle of a run.
 class TerminalPrompter final : public Prompter
 {
 public:
-    explicit TerminalPrompter(Terminal& terminal) : m_terminal(terminal) {}
+    explicit TerminalPrompter(Terminal& terminal, std::optional<QString> openPassword = {})
+        : m_terminal(terminal), m_openPassword(std::move(openPassword))
+    {
+    }
     MessageAnswer showMessage(const QString& text, MessageButtons buttons,
                               MessageIcon icon) override;
+    Result<QString> askPassword(const QString& sourcePath) override;
 
     // The messages shown since the last call.
     QStringList takeMessages();
 
 private:
     Terminal& m_terminal;
+    std::optional<QString> m_openPassword;
     QStringList m_messages;
 };
 

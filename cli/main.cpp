@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     }
 
     PosixProcessRunner processes;
-    TerminalPrompter prompter(terminal);
+    TerminalPrompter prompter(terminal, parsed.options.openPassword);
     ImmediatePacing pacing;
     // One office for the whole run; it ends with the program.
     UnoOffice office(StandardOfficeOptions());

@@ -1,6 +1,7 @@
 #include "ConversionWorker.h"
 
 #include "OutputNaming.h"
+#include "WorkbookKinds.h"
 #include "WorkerPage.h"
 
 #include <QFileInfo>
@@ -36,7 +37,7 @@ QString ConvertFailedText(const QString& outputPath)
 const ConverterFunction& ConverterTable::forPath(const QString& sourcePath) const
 {
     const QString extension = SourceExtension(sourcePath);
-    if (isOneOf(extension, {"xls", "xlsx"}))
+    if (WorkbookExtensions().contains(extension, Qt::CaseSensitive))
         return excel;
     if (isOneOf(extension, {"ppt", "pptx"}))
         return powerPoint;

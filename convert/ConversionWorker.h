@@ -14,7 +14,7 @@ using ConverterFunction = std::function<ConverterResult(
 // The converters of the dispatch table.
 struct ConverterTable
 {
-    ConverterFunction excel;      // "xls", "xlsx"
+    ConverterFunction excel;      // WorkbookExtensions(): "xls", "xlsx", "ods", "csv", ...
     ConverterFunction powerPoint; // "ppt", "pptx"
     ConverterFunction image;      // "jpg", "bmp", "png", "gif"
     ConverterFunction word;       // anything else, upper-case forms of the above included

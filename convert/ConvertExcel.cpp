@@ -27,6 +27,32 @@ QList<Variant> printOutArguments(const QString& workFolder)
             Variant::fromString(PostScriptSpoolFile(workFolder))}; // PrToFileName
 }
 
+// The workbook of sourcePath, added with the file as its template (Workbooks.Add);
+// a file protected by a password is opened instead (Workbooks.Open) with the
+// password that the user gives once for it.
+Result<std::shared_ptr<Dispatch>> takeWorkbook(Dispatch& workbooks, const QString& sourcePath,
+                                               Prompter& prompter)
+{
+    Result<Variant> added =
+        workbooks.Invoke(ExcelMember::Add, DispatchKind::Method, {Variant::fromString(sourcePath)});
+    if (added.ok() || added.status().code() != statusCode(E_PASSWORD_NEEDED))
+        return ObjectFrom(std::move(added), ServerName);
+    const Result<QString> password = prompter.askPassword(sourcePath);
+    if (!password.ok())
+        return Status::failure(QStringLiteral("%1 is protected by a password: %2")
+                                   .arg(sourcePath, password.status().message()));
+    Result<Variant> opened =
+        workbooks.Invoke(ExcelMember::Open, DispatchKind::Method,
+                         {Variant::fromString(sourcePath), Variant::missing(), // UpdateLinks: never
+                          Variant::fromBool(true),                             // ReadOnly
+                          Variant::missing(), Variant::fromString(password.value())});
+    if (!opened.ok() && opened.status().code() == statusCode(E_PASSWORD_WRONG))
+        return ShownFailure(
+            prompter, QStringLiteral("The password does not open %1, so it was not converted.")
+                          .arg(sourcePath));
+    return ObjectFrom(std::move(opened), ServerName);
+}
+
 } // namespace
 
 ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sourcePath,
@@ -91,9 +117,7 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
         result.failure = ready.message();
     } else {
         Result<std::shared_ptr<Dispatch>> workbook =
-            ObjectFrom(server.collection->Invoke(ExcelMember::Add, DispatchKind::Method,
-                                                 {Variant::fromString(sourcePath)}),
-                       ServerName);
+            takeWorkbook(*server.collection, sourcePath, prompter);
         if (!workbook.ok()) {
             result.failure = workbook.status().message();
         } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Status.h"
+
 #include <QString>
 
 enum class MessageButtons
@@ -37,4 +39,11 @@ public:
     virtual MessageAnswer showMessage(const QString& text,
                                       MessageButtons buttons = MessageButtons::Ok,
                                       MessageIcon icon = MessageIcon::Standard) = 0;
+
+    // The password that opens sourcePath, a file protected by one: asked of the user
+    // once for the file (the windows' password box), or the one given for the whole
+    // run (the command line's password file). A failure says why there is none and how
+    // to give one; the file is then not converted. The caller keeps the password no
+    // longer than the file's conversion.
+    virtual Result<QString> askPassword(const QString& sourcePath) = 0;
 };

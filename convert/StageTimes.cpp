@@ -40,7 +40,8 @@ void mark(const char* stage)
     if (!wanted() || !fileClock.timer.isValid())
         return;
     const qint64 now = fileClock.timer.elapsed();
-    fileClock.stages << QStringLiteral("%1 %2 ms").arg(QLatin1String(stage)).arg(now - fileClock.last);
+    fileClock.stages
+        << QStringLiteral("%1 %2 ms").arg(QLatin1String(stage)).arg(now - fileClock.last);
     fileClock.last = now;
 }
 

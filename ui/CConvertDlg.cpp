@@ -6,6 +6,7 @@
 #include "MessageBoxes.h"
 #include "Shell.h"
 #include "StandardConverters.h"
+#include "WorkbookKinds.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,6 +43,15 @@ QString FolderOf(const QString& path)
 }
 
 } // namespace
+
+QString AddFilesFilter()
+{
+    // Every kind of workbook first, so that the chooser opens on it; the old "MS Office
+    // File" entry stays for those who look for it.
+    return QStringLiteral("Workbooks (%1);;MS Office File(*.xls;*.xlsx) (*.xls *.xlsx);;All "
+                          "Filed (*.*) (*)")
+        .arg(WorkbookPatterns());
+}
 
 QString BusyText()
 {
@@ -89,7 +99,7 @@ bool CConvertDlg::OnInitDialog()
         for (CAlphaButton* b : {&m_add, &m_remove, &m_removeAll})
             b->resize(129, 28);
     }
-    m_list.acceptedExtensions = {QStringLiteral("xls"), QStringLiteral("xlsx")};
+    m_list.acceptedExtensions = WorkbookExtensions();
     m_list.InsertColumn(0, QStringLiteral("Path"), 300);
     m_list.InsertColumn(1, QStringLiteral("Size"), 80);
     m_list.InsertColumn(2, QStringLiteral("Type"), 80);
@@ -181,9 +191,7 @@ void CConvertDlg::OnAddFiles()
 {
     if (RefuseWhileBusy())
         return;
-    const QStringList chosen = CurrentShell().chooseFilesToOpen(
-        window(),
-        QStringLiteral("MS Office File(*.xls;*.xlsx) (*.xls *.xlsx);;All Filed (*.*) (*)"));
+    const QStringList chosen = CurrentShell().chooseFilesToOpen(window(), AddFilesFilter());
     if (!chosen.isEmpty()) {
         SetDlgItemText(IDC_DESTINATION, FolderOf(chosen.first()));
         UpdateData(true);

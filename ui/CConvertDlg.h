@@ -112,3 +112,6 @@ private:
 
 // Texts the page shows.
 QString BusyText();
+// The filter of Add file(s): all the kinds of workbook, selected first, then the
+// "MS Office File" entry and all files.
+QString AddFilesFilter();

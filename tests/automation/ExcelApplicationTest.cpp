@@ -3,6 +3,7 @@
 
 #include "FakeOffice.h"
 #include "Fakes.h"
+#include "OfficeContainers.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -21,8 +22,7 @@ protected:
         writeFile(scratch.file(QStringLiteral("book.xlsx")),
                   QByteArray("PK\x03\x04rest of a zip", 18));
         writeFile(scratch.file(QStringLiteral("old.xls")),
-                  QByteArray::fromHex("d0cf11e0a1b11ae1") + "compound");
-        writeFile(scratch.file(QStringLiteral("notes.xlsx")), "just some text\n");
+                  compoundFile({QStringLiteral("Workbook")}));
         application = CreateExcelApplication(office, spooler);
     }
 
@@ -49,40 +49,233 @@ protected:
     std::shared_ptr<Dispatch> application;
 };
 
-TEST_F(ExcelApplicationTest, AddLoadsByContentThroughCalcsOwnFilter)
+QByteArray ooxml(const char* workbookPart, const char* contentType)
 {
+    return zipContainer({{QStringLiteral("[Content_Types].xml"), contentType},
+                         {QStringLiteral("_rels/.rels"), "<Relationships/>"},
+                         {QString::fromLatin1(workbookPart), "<workbook/>"},
+                         {QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet/>"}});
+}
+
+QByteArray openDocument(const char* mediaType)
+{
+    return zipContainer({{QStringLiteral("mimetype"), mediaType},
+                         {QStringLiteral("content.xml"), "<office:document-content/>"},
+                         {QStringLiteral("META-INF/manifest.xml"), "<manifest/>"}});
+}
+
+// Each kind of workbook by its content, whatever its name says, and the Calc import
+// filter it is given; the office reads nothing but spreadsheets.
+TEST_F(ExcelApplicationTest, AddChoosesTheCalcFilterByTheContent)
+{
+    const QString xlsx = QStringLiteral("Calc MS Excel 2007 XML");
     const struct
     {
         const char* file;
-        const char* filter;
-    } rows[] = {{"book.xlsx", "Calc MS Excel 2007 XML"}, {"old.xls", "MS Excel 97"}};
+        QByteArray content;
+        QString filter;
+        QString options;
+    } rows[] = {
+        {"book.xlsx", ooxml("xl/workbook.xml", "sheet.main+xml"), xlsx, {}},
+        // The office takes the workbook with macros, the template and Strict Open XML
+        // through the same filter and picks the member of the family itself.
+        {"macros.xlsm", ooxml("xl/workbook.xml", "sheet.macroEnabled.main+xml"), xlsx, {}},
+        {"form.xltx", ooxml("xl/workbook.xml", "template.main+xml"), xlsx, {}},
+        {"form.xltm", ooxml("xl/workbook.xml", "template.macroEnabled.main+xml"), xlsx, {}},
+        {"binary.xlsb",
+         ooxml("xl/workbook.bin", "sheet.binary.macroEnabled.main"),
+         QStringLiteral("Calc MS Excel 2007 Binary"),
+         {}},
+        {"damaged.xlsx", QByteArray("PK\x03\x04rest of a zip", 18), xlsx, {}},
+        {"old.xls", compoundFile({QStringLiteral("Workbook")}), QStringLiteral("MS Excel 97"), {}},
+        {"excel5.xls", compoundFile({QStringLiteral("Book")}), QStringLiteral("MS Excel 97"), {}},
+        {"form.xlt",
+         compoundFile({QStringLiteral("Workbook"), QStringLiteral("\x05SummaryInformation")}),
+         QStringLiteral("MS Excel 97"),
+         {}},
+        // An Excel 2007 workbook encrypted, with the default key or a password.
+        {"locked.xlsx",
+         compoundFile({QStringLiteral("EncryptionInfo"), QStringLiteral("EncryptedPackage")}),
+         xlsx,
+         {}},
+        // A compound file whose directory cannot be read: the office decides.
+        {"broken.xls",
+         QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, 'x'),
+         QStringLiteral("MS Excel 97"),
+         {}},
+        {"excel2.xls",
+         excel2Workbook({QStringLiteral("Excel 2")}, 1),
+         QStringLiteral("MS Excel 4.0"),
+         {}},
+        {"excel3.xls", QByteArray::fromHex("0902060000001000"), QStringLiteral("MS Excel 4.0"), {}},
+        {"excel4.xls", QByteArray::fromHex("0904060000001000"), QStringLiteral("MS Excel 4.0"), {}},
+        {"sheet.ods",
+         openDocument("application/vnd.oasis.opendocument.spreadsheet"),
+         QStringLiteral("calc8"),
+         {}},
+        {"form.ots",
+         openDocument("application/vnd.oasis.opendocument.spreadsheet-template"),
+         QStringLiteral("calc8_template"),
+         {}},
+        {"flat.fods",
+         "<?xml version=\"1.0\"?>\n<office:document xmlns:office=\"urn:oasis:names:tc:"
+         "opendocument:xmlns:office:1.0\" office:mimetype=\"application/vnd.oasis.opendocument."
+         "spreadsheet\">",
+         QStringLiteral("OpenDocument Spreadsheet Flat XML"),
+         {}},
+        {"export.xls",
+         "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:"
+         "spreadsheet\">",
+         QStringLiteral("MS Excel 2003 XML"),
+         {}},
+        // Text tables: the separator the first line holds most of, UTF-8 or Windows-1252.
+        {"table.csv", "Name,Town,Sum\n\"Zo\xc3\xab; Z\",K\xc3\xb6ln,\"1,5\"\n",
+         QStringLiteral("Text - txt - csv (StarCalc)"), QStringLiteral("44,34,76,1,,0,false,true")},
+        {"semicolons.csv", "Name;Town;Sum\nJ\xfcrgen;K\xf6ln;1,5\n",
+         QStringLiteral("Text - txt - csv (StarCalc)"), QStringLiteral("59,34,1,1,,0,false,true")},
+        {"tabs.csv", "Name\tTown, county\tSum\n", QStringLiteral("Text - txt - csv (StarCalc)"),
+         QStringLiteral("9,34,76,1,,0,false,true")},
+    };
     for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        const QString name = QString::fromLatin1(row.file);
+        writeFile(scratch.file(name), row.content);
         office.loads.clear();
-        const auto added = add(QString::fromLatin1(row.file));
+        const auto added = add(name);
         ASSERT_TRUE(added.ok()) << added.status().message().toStdString();
         EXPECT_EQ(added.value().vt(), VT_DISPATCH);
         ASSERT_EQ(office.loads.size(), 1);
-        EXPECT_EQ(office.loads.first().filter, QString::fromLatin1(row.filter)) << row.file;
-        EXPECT_EQ(office.loads.first().path, scratch.file(QString::fromLatin1(row.file)));
+        const OfficeLoad& load = office.loads.first();
+        EXPECT_EQ(load.filter.toStdString(), row.filter.toStdString());
+        EXPECT_EQ(load.filterOptions.toStdString(), row.options.toStdString());
+        EXPECT_EQ(load.path, scratch.file(name));
+        EXPECT_EQ(load.documentService, QStringLiteral("com.sun.star.sheet.SpreadsheetDocument"));
+        EXPECT_FALSE(load.password.has_value());
     }
 }
 
 TEST_F(ExcelApplicationTest, AddFailsForWhatDoesNotLoadAsAWorkbook)
 {
     // Not a workbook by content: the office never sees it.
-    const auto text = add(QStringLiteral("notes.xlsx"));
-    EXPECT_FALSE(text.ok());
+    const struct
+    {
+        const char* file;
+        QByteArray content;
+        const char* why;
+    } refused[] = {
+        {"notes.xlsx", "just some text\n", "is not a workbook"},
+        {"letter.xlsx",
+         zipContainer({{QStringLiteral("[Content_Types].xml"), "<Types/>"},
+                       {QStringLiteral("word/document.xml"), "<w:document/>"}}),
+         "is a text document, not a workbook"},
+        {"deck.xlsx",
+         zipContainer({{QStringLiteral("[Content_Types].xml"), "<Types/>"},
+                       {QStringLiteral("ppt/presentation.xml"), "<p:presentation/>"}}),
+         "is a presentation, not a workbook"},
+        {"letter.ods", openDocument("application/vnd.oasis.opendocument.text"),
+         "is an OpenDocument file of another kind (application/vnd.oasis.opendocument.text), "
+         "not a workbook"},
+        {"letter.xls", compoundFile({QStringLiteral("WordDocument"), QStringLiteral("1Table")}),
+         "is a text document, not a workbook"},
+        {"deck.xls", compoundFile({QStringLiteral("PowerPoint Document")}),
+         "is a presentation, not a workbook"},
+        {"notes.fods",
+         "<?xml version=\"1.0\"?>\n<office:document office:mimetype=\"application/"
+         "vnd.oasis.opendocument.text\">",
+         "is not a workbook"},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.file);
+        const QString name = QString::fromLatin1(row.file);
+        writeFile(scratch.file(name), row.content);
+        const auto added = add(name);
+        ASSERT_FALSE(added.ok());
+        EXPECT_EQ(
+            added.status().message().toStdString(),
+            (scratch.file(name) + QLatin1Char(' ') + QString::fromLatin1(row.why)).toStdString());
+    }
     EXPECT_TRUE(office.loads.isEmpty());
     EXPECT_FALSE(add(QStringLiteral("missing.xlsx")).ok());
 
     office.loadsFiles = false;
     const auto corrupt = add(QStringLiteral("book.xlsx"));
     ASSERT_FALSE(corrupt.ok());
+    EXPECT_EQ(corrupt.status().code(), statusCode(DISP_E_EXCEPTION));
     EXPECT_TRUE(
         corrupt.status().message().contains(QStringLiteral("could not be opened as a workbook")))
         << corrupt.status().message().toStdString();
     EXPECT_TRUE(corrupt.status().message().contains(QStringLiteral("could not be loaded")))
         << corrupt.status().message().toStdString();
+}
+
+// A workbook protected by a password: Add says so with its own code; Open takes the
+// password to the office with the load, and a wrong one has a code of its own.
+TEST_F(ExcelApplicationTest, OpenTakesThePasswordThatAddHasNot)
+{
+    office.password = QStringLiteral("s3cret");
+    const auto workbooks =
+        application->Invoke(ExcelMember::Workbooks, DispatchKind::PropertyGet, {})
+            .value()
+            .toDispatch();
+    const Variant path = Variant::fromString(scratch.file(QStringLiteral("old.xls")));
+
+    const auto added = workbooks->Invoke(ExcelMember::Add, DispatchKind::Method, {path});
+    ASSERT_FALSE(added.ok());
+    EXPECT_EQ(added.status().code(), statusCode(E_PASSWORD_NEEDED));
+
+    const auto open = [&](const Variant& password) {
+        return workbooks->Invoke(
+            ExcelMember::Open, DispatchKind::Method,
+            {path, Variant::missing(), Variant::fromBool(true), Variant::missing(), password});
+    };
+    const auto wrong = open(Variant::fromString(QStringLiteral("guess")));
+    ASSERT_FALSE(wrong.ok());
+    EXPECT_EQ(wrong.status().code(), statusCode(E_PASSWORD_WRONG));
+    EXPECT_EQ(office.loads.last().password, QStringLiteral("guess"));
+
+    const auto opened = open(Variant::fromString(QStringLiteral("s3cret")));
+    ASSERT_TRUE(opened.ok()) << opened.status().message().toStdString();
+    EXPECT_EQ(office.loads.last().filter, QStringLiteral("MS Excel 97"));
+    EXPECT_EQ(office.loads.last().password, QStringLiteral("s3cret"));
+    const auto printed = opened.value().toDispatch()->Invoke(
+        ExcelMember::PrintOut, DispatchKind::Method, printOutArguments());
+    EXPECT_TRUE(printed.ok());
+
+    const auto without = open(Variant::missing());
+    ASSERT_FALSE(without.ok());
+    EXPECT_EQ(without.status().code(), statusCode(E_PASSWORD_NEEDED));
+}
+
+TEST_F(ExcelApplicationTest, OpenRefusesWhatItCannotHonour)
+{
+    const auto workbooks =
+        application->Invoke(ExcelMember::Workbooks, DispatchKind::PropertyGet, {})
+            .value()
+            .toDispatch();
+    const struct
+    {
+        int index;
+        Variant value;
+        quint32 code;
+    } rows[] = {
+        {0, Variant::fromI4(1), DISP_E_TYPEMISMATCH},             // Filename
+        {1, Variant::fromI4(3), E_NOTIMPL},                       // UpdateLinks
+        {2, Variant::fromBool(false), E_NOTIMPL},                 // ReadOnly
+        {3, Variant::fromI4(2), E_NOTIMPL},                       // Format
+        {4, Variant::fromI4(7), DISP_E_TYPEMISMATCH},             // Password
+        {5, Variant::fromString(QStringLiteral("w")), E_NOTIMPL}, // WriteResPassword
+        {14, Variant::fromI4(1), E_NOTIMPL},                      // CorruptLoad
+    };
+    for (const auto& row : rows) {
+        QList<Variant> args(15, Variant::missing());
+        args[0] = Variant::fromString(scratch.file(QStringLiteral("old.xls")));
+        args[row.index] = row.value;
+        const auto opened = workbooks->Invoke(ExcelMember::Open, DispatchKind::Method, args);
+        ASSERT_FALSE(opened.ok()) << row.index;
+        EXPECT_EQ(opened.status().code(), statusCode(row.code)) << row.index;
+    }
+    EXPECT_FALSE(workbooks->Invoke(ExcelMember::Open, DispatchKind::Method, {}).ok());
+    EXPECT_TRUE(office.loads.isEmpty());
 }
 
 TEST_F(ExcelApplicationTest, PrintOutPrintsTheWorkbookOnTheDefaultPrinterOfThatMoment)

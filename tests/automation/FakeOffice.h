@@ -11,11 +11,7 @@
 class FakeOffice final : public Office
 {
 public:
-    struct Load
-    {
-        QString path;
-        QString filter;
-    };
+    using Load = OfficeLoad;
     struct Print
     {
         OfficeDocument document;
@@ -31,11 +27,15 @@ public:
         return {};
     }
 
-    Result<OfficeDocument> load(const QString& path, const QString& filter) override
+    Result<OfficeDocument> load(const OfficeLoad& request) override
     {
-        loads.append({path, filter});
+        loads.append(request);
         if (!loadsFiles)
             return Status::failure(QStringLiteral("LibreOffice: source file could not be loaded"));
+        if (!password.isEmpty() && request.password != password)
+            return Status::failure(QStringLiteral("LibreOffice: a password"),
+                                   request.password ? OfficeLoadCode::WrongPassword
+                                                    : OfficeLoadCode::PasswordNeeded);
         open.insert(++m_next);
         return m_next;
     }
@@ -56,6 +56,7 @@ public:
 
     bool installed = true;
     bool loadsFiles = true;
+    QString password; // when not empty, every file is protected by it
     QList<Load> loads;
     QList<Print> prints;
     QList<OfficeDocument> closed;

@@ -51,20 +51,23 @@ TEST_F(UnoOfficeTest, OneOfficeServesEveryFileAndEndsWithTheRun)
 {
     UnoOffice office(options);
     writeFile(scratch.file(QStringLiteral("notes.xlsx")), "a line of text\n");
-    const Result<OfficeDocument> first = office.load(budget(), Xls);
+    const Result<OfficeDocument> first = office.load({budget(), Xls, {}, {}, {}});
     ASSERT_TRUE(first.ok()) << first.status().message().toStdString();
     const std::optional<pid_t> pid = office.processId();
     ASSERT_TRUE(pid.has_value());
 
     // What does not load fails with the office's reason, and the office stays.
-    const Result<OfficeDocument> text = office.load(scratch.file(QStringLiteral("notes.xlsx")),
-                                                    QStringLiteral("Calc MS Excel 2007 XML"));
+    const Result<OfficeDocument> text = office.load({scratch.file(QStringLiteral("notes.xlsx")),
+                                                     QStringLiteral("Calc MS Excel 2007 XML"),
+                                                     {},
+                                                     {},
+                                                     {}});
     ASSERT_FALSE(text.ok());
     EXPECT_TRUE(text.status().message().contains(QStringLiteral("could not be loaded")))
         << text.status().message().toStdString();
-    EXPECT_FALSE(office.load(scratch.file(QStringLiteral("missing.xls")), Xls).ok());
+    EXPECT_FALSE(office.load({scratch.file(QStringLiteral("missing.xls")), Xls, {}, {}, {}}).ok());
 
-    const Result<OfficeDocument> second = office.load(budget(), Xls);
+    const Result<OfficeDocument> second = office.load({budget(), Xls, {}, {}, {}});
     ASSERT_TRUE(second.ok());
     EXPECT_NE(second.value(), first.value());
     EXPECT_EQ(office.processId(), pid);
@@ -85,7 +88,7 @@ TEST_F(UnoOfficeTest, OneOfficeServesEveryFileAndEndsWithTheRun)
 TEST_F(UnoOfficeTest, AKilledOfficeFailsItsDocumentAndStartsAgainForTheNext)
 {
     UnoOffice office(options);
-    const Result<OfficeDocument> loaded = office.load(budget(), Xls);
+    const Result<OfficeDocument> loaded = office.load({budget(), Xls, {}, {}, {}});
     ASSERT_TRUE(loaded.ok()) << loaded.status().message().toStdString();
     const pid_t pid = *office.processId();
     ::kill(pid, SIGKILL);
@@ -97,7 +100,7 @@ TEST_F(UnoOfficeTest, AKilledOfficeFailsItsDocumentAndStartsAgainForTheNext)
     EXPECT_TRUE(printed.message().contains(QStringLiteral("LibreOffice was ended by signal 9")))
         << printed.message().toStdString();
 
-    const Result<OfficeDocument> next = office.load(budget(), Xls);
+    const Result<OfficeDocument> next = office.load({budget(), Xls, {}, {}, {}});
     ASSERT_TRUE(next.ok()) << next.status().message().toStdString();
     EXPECT_NE(*office.processId(), pid);
 }
@@ -105,7 +108,7 @@ TEST_F(UnoOfficeTest, AKilledOfficeFailsItsDocumentAndStartsAgainForTheNext)
 TEST_F(UnoOfficeTest, AnUnknownPrinterIsAFailureNotAPrintElsewhere)
 {
     UnoOffice office(options);
-    const Result<OfficeDocument> loaded = office.load(budget(), Xls);
+    const Result<OfficeDocument> loaded = office.load({budget(), Xls, {}, {}, {}});
     ASSERT_TRUE(loaded.ok()) << loaded.status().message().toStdString();
     const Status printed = office.print(loaded.value(), QStringLiteral("No-Such-Printer-Tabloria"));
     ASSERT_FALSE(printed.ok());
@@ -128,7 +131,7 @@ TEST_F(UnoOfficeTest, StoppedOfficeLeftOnTheProfileIsEndedBeforeTheStart)
 
     QElapsedTimer timer;
     timer.start();
-    const Result<OfficeDocument> loaded = office.load(budget(), Xls);
+    const Result<OfficeDocument> loaded = office.load({budget(), Xls, {}, {}, {}});
     EXPECT_TRUE(loaded.ok()) << loaded.status().message().toStdString();
     EXPECT_LT(timer.elapsed(), 60 * 1000);
     int status = 0;
@@ -144,7 +147,7 @@ TEST(UnoOfficeInstall, MissingOfficeNamesItsPackage)
     const Status installed = office.checkInstalled(QStringLiteral("libreoffice-calc"));
     ASSERT_FALSE(installed.ok());
     EXPECT_TRUE(installed.message().contains(QStringLiteral("libreoffice-calc")));
-    EXPECT_FALSE(office.load(budget(), Xls).ok());
+    EXPECT_FALSE(office.load({budget(), Xls, {}, {}, {}}).ok());
 }
 
 } // namespace

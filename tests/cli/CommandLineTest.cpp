@@ -185,6 +185,75 @@ TEST(CommandLineTest, PasswordsComeFromFiles)
     EXPECT_TRUE(help.contains(QStringLiteral("--owner-password-file")));
 }
 
+// The password that opens protected workbooks comes from a file or standard input
+// only, like the others, and is the same for every file of the run.
+TEST(CommandLineTest, OpenPasswordComesFromAFile)
+{
+    ScratchFolder scratch;
+    const QString file = scratch.file(QStringLiteral("open"));
+    writeFile(file, "Öffne mich\nsecond line\n");
+    ParsedCommandLine p = ParseCommandLine({QStringLiteral("--open-password-file"), file,
+                                            QStringLiteral("a.xls"), QStringLiteral("b.ods")});
+    ASSERT_EQ(p.action, ParsedCommandLine::Action::Convert) << p.text.toStdString();
+    EXPECT_EQ(p.options.openPassword, QStringLiteral("Öffne mich"));
+    // It protects nothing of the PDF.
+    EXPECT_EQ(p.options.settings.securityEnabled, 0);
+    EXPECT_FALSE(ParseCommandLine({QStringLiteral("a.xls")}).options.openPassword.has_value());
+
+    QStringList asked;
+    const PasswordReader fromInput = [&](const QString& path,
+                                         const QString& prompt) -> Result<QString> {
+        asked << path + QLatin1Char('|') + prompt;
+        return QStringLiteral("typed");
+    };
+    p = ParseCommandLine(
+        {QStringLiteral("--open-password-file"), QStringLiteral("-"), QStringLiteral("a.xls")},
+        fromInput);
+    ASSERT_EQ(p.action, ParsedCommandLine::Action::Convert) << p.text.toStdString();
+    EXPECT_EQ(p.options.openPassword, QStringLiteral("typed"));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("-|Password of the protected workbooks: ")});
+
+    asked.clear();
+    p = ParseCommandLine({QStringLiteral("--open-password-file"), QStringLiteral("-"),
+                          QStringLiteral("--owner-password-file"), QStringLiteral("-"),
+                          QStringLiteral("a.xls")},
+                         fromInput);
+    EXPECT_EQ(p.action, ParsedCommandLine::Action::UsageError);
+    EXPECT_TRUE(p.text.contains(QStringLiteral("only one password can come from standard input")));
+    EXPECT_TRUE(asked.isEmpty());
+    p = ParseCommandLine({QStringLiteral("--open-password-file"),
+                          scratch.file(QStringLiteral("none")), QStringLiteral("a.xls")});
+    EXPECT_EQ(p.action, ParsedCommandLine::Action::UsageError);
+    EXPECT_TRUE(p.text.contains(QStringLiteral("cannot be read"))) << p.text.toStdString();
+
+    const QString help = ParseCommandLine({QStringLiteral("--help")}).text;
+    EXPECT_TRUE(help.contains(QStringLiteral("--open-password-file <FILE>"))) << help.toStdString();
+    for (const char* kind : {".xls", ".xlsx", ".xlsm", ".xlsb", ".xlt", ".xltx", ".xltm", ".ods",
+                             ".ots", ".fods", ".csv"})
+        EXPECT_TRUE(help.contains(QLatin1String(kind) + QLatin1Char(' ')) ||
+                    help.contains(QLatin1String(kind) + QLatin1Char('.')))
+            << kind;
+}
+
+TEST(CommandLineTest, TerminalPrompterGivesTheRunsPasswordOrSaysHowToGiveOne)
+{
+    class Silent final : public Terminal
+    {
+    public:
+        void printLine(const QString&) override {}
+        void printMessage(const QString&) override {}
+        void showProgress(const QString&) override {}
+        bool askYesNo(const QString&) override { return false; }
+    } terminal;
+    TerminalPrompter without(terminal);
+    const Result<QString> none = without.askPassword(QStringLiteral("/in/a.xls"));
+    ASSERT_FALSE(none.ok());
+    EXPECT_TRUE(none.status().message().contains(QStringLiteral("--open-password-file FILE")));
+    TerminalPrompter with(terminal, QStringLiteral("pw"));
+    EXPECT_EQ(with.askPassword(QStringLiteral("/in/a.xls")).value(), QStringLiteral("pw"));
+    EXPECT_EQ(with.askPassword(QStringLiteral("/in/b.ods")).value(), QStringLiteral("pw"));
+}
+
 class RecordingTerminal final : public Terminal
 {
 public:

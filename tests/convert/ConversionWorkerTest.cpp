@@ -127,6 +127,25 @@ TEST_F(ConversionWorkerTest, DispatchComparesExtensionsExactly)
     EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/noext.pdf")));
 }
 
+// Every kind of workbook goes to the spreadsheet converter, by its extension exactly:
+// an upper-case one goes to the word processor, as every other upper-case extension.
+TEST_F(ConversionWorkerTest, EveryKindOfWorkbookGoesToTheSpreadsheetConverter)
+{
+    QStringList expected;
+    for (const char* extension :
+         {"xls", "xlsx", "xlsm", "xlsb", "xlt", "xltx", "xltm", "ods", "ots", "fods", "csv"}) {
+        const QString name = QStringLiteral("book-%1.%1").arg(QLatin1String(extension));
+        page.rows << QStringLiteral("/in/") + name;
+        expected << QStringLiteral("excel ") + name;
+        const QString upper =
+            QStringLiteral("BOOK-%1.%1").arg(QString::fromLatin1(extension).toUpper());
+        page.rows << QStringLiteral("/in/") + upper;
+        expected << QStringLiteral("word ") + upper;
+    }
+    run();
+    EXPECT_EQ(used, expected);
+}
+
 TEST_F(ConversionWorkerTest, AnsweringNoEverywhereEndsWithAFullBarAndNoResults)
 {
     writeFile(dest + QStringLiteral("/a.pdf"), "old a");

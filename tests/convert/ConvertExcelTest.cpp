@@ -12,7 +12,8 @@ public:
     ConvertExcelTest()
     {
         server.children = {{{QStringLiteral("Application"), 0x23C}, QStringLiteral("Workbooks")},
-                           {{QStringLiteral("Workbooks"), 0xB5}, QStringLiteral("Workbook")}};
+                           {{QStringLiteral("Workbooks"), 0xB5}, QStringLiteral("Workbook")},
+                           {{QStringLiteral("Workbooks"), 0x783}, QStringLiteral("Workbook")}};
         server.registerIn(registry);
         // The printer: the job is 8 in CUPS at once, and done half a second later.
         server.onCall[0x6EC] = [this] {
@@ -120,6 +121,67 @@ TEST_F(ConvertExcelTest, UnsafeWorkFolderIsShownAndNothingPrints)
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_FALSE(logText().contains(QStringLiteral("0xb5")));
     EXPECT_EQ(spooler.current, SavedPrinter(QStringLiteral("Office")));
+}
+
+// A protected workbook: Add says it needs a password, the user gives it once, and
+// Open takes it to the server with the file.
+TEST_F(ConvertExcelTest, ProtectedWorkbookIsOpenedWithThePasswordGivenOnce)
+{
+    server.failingWith[0xB5] = {E_PASSWORD_NEEDED};
+    prompter.passwords = {QStringLiteral("s3cret")};
+    const ConverterResult result = convert();
+    EXPECT_TRUE(result.written) << result.failure.toStdString();
+    EXPECT_EQ(prompter.passwordsAskedFor, QStringList{source});
+    EXPECT_TRUE(prompter.shown.isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    const qsizetype add =
+        log.indexOf(QStringLiteral("Workbooks method 0xb5 (VT_BSTR \"%1\")").arg(source));
+    ASSERT_GE(add, 0) << logText().toStdString();
+    EXPECT_EQ(log.at(add + 1),
+              QStringLiteral("Workbooks method 0x783 (VT_BSTR \"%1\", VT_ERROR 0x80020004, VT_BOOL "
+                             "true, VT_ERROR 0x80020004, VT_BSTR \"s3cret\")")
+                  .arg(source));
+    EXPECT_EQ(log.at(add + 2), PrintOutCall.arg(work + QStringLiteral("/tmp.ps")));
+}
+
+TEST_F(ConvertExcelTest, ProtectedWorkbookWithoutAPasswordFailsAndSaysHowToGiveOne)
+{
+    server.failingWith[0xB5] = {E_PASSWORD_NEEDED};
+    const ConverterResult result = convert();
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.failure,
+              source + QStringLiteral(" is protected by a password: no password was given"));
+    EXPECT_EQ(prompter.passwordsAskedFor, QStringList{source});
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    EXPECT_FALSE(logText().contains(QStringLiteral("0x783")));
+    EXPECT_FALSE(logText().contains(QStringLiteral("0x6ec")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Application method 0x12e ()")));
+    EXPECT_EQ(spooler.current, SavedPrinter(QStringLiteral("Office")));
+}
+
+TEST_F(ConvertExcelTest, WrongPasswordFailsTheFileAndSaysSo)
+{
+    server.failingWith[0xB5] = {E_PASSWORD_NEEDED};
+    server.failingWith[0x783] = {E_PASSWORD_WRONG};
+    prompter.passwords = {QStringLiteral("guess")};
+    const ConverterResult result = convert();
+    EXPECT_FALSE(result.written);
+    const QString said =
+        QStringLiteral("The password does not open %1, so it was not converted.").arg(source);
+    EXPECT_EQ(result.failure, said);
+    EXPECT_EQ(shownTexts(), QStringList{said});
+    EXPECT_EQ(prompter.passwordsAskedFor, QStringList{source}); // asked once, not again
+    EXPECT_FALSE(logText().contains(QStringLiteral("0x6ec")));
+    EXPECT_EQ(spooler.current, SavedPrinter(QStringLiteral("Office")));
+}
+
+// Any other failure of Add is the file's reason, and nobody is asked for a password.
+TEST_F(ConvertExcelTest, WorkbookThatDoesNotLoadAsksForNoPassword)
+{
+    server.failing = {0xB5};
+    const ConverterResult result = convert();
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.failure, QStringLiteral("member 0xb5 failed"));
+    EXPECT_TRUE(prompter.passwordsAskedFor.isEmpty());
 }
 
 } // namespace

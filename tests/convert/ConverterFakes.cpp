@@ -23,6 +23,11 @@ Result<Variant> RecordingServer::Object::Invoke(DispId member, DispatchKind kind
     server.log.append(QStringLiteral("%1 %2 %3 (%4)")
                           .arg(name, describeDispatchKind(kind), server.describeMember(member),
                                args.join(QStringLiteral(", "))));
+    if (const auto codes = server.failingWith.find(member);
+        codes != server.failingWith.end() && !codes->second.isEmpty())
+        return Status::failure(
+            QStringLiteral("member %1 failed").arg(server.describeMember(member)),
+            statusCode(codes->second.takeFirst()));
     if (server.failing.contains(member))
         return Status::failure(
             QStringLiteral("member %1 failed").arg(server.describeMember(member)),

@@ -21,8 +21,9 @@ using EventLog = QStringList;
 // A recording server registered under progId: every object logs its calls and its
 // release, naming member ids in hexadecimal when hexMembers is set, in decimal
 // otherwise. `children` says which object a member of an object gives; a member
-// id in `failing` fails; `onCall` runs for a member before it answers and may
-// give its result.
+// id in `failing` fails (with DISP_E_EXCEPTION, or its code in `failingWith`, whose
+// first code is taken by the first call); `onCall` runs for a member before it
+// answers and may give its result.
 struct RecordingServer
 {
     struct Object final : Dispatch
@@ -49,6 +50,7 @@ struct RecordingServer
     std::map<std::pair<QString, DispId>, QString> children;
     std::map<DispId, std::function<Variant()>> onCall;
     QList<DispId> failing;
+    std::map<DispId, QList<quint32>> failingWith;
     bool startFails = false;
 };
 

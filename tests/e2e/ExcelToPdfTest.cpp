@@ -13,6 +13,7 @@
 
 #include "E2eSupport.h"
 #include "Fakes.h"
+#include "OfficeContainers.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -131,11 +132,174 @@ protected:
                QStringLiteral(".pdf");
     }
 
+    // The office saves fixtures in the formats it writes: name becomes the base name
+    // with the extension of format ("xls:MS Excel 97").
+    void saveAs(const QString& name, const QString& format)
+    {
+        ProcessRequest request;
+        request.arguments = {QStringLiteral("soffice"),
+                             QStringLiteral("-env:UserInstallation=") + referenceProfileUrl(),
+                             QStringLiteral("--headless"),
+                             QStringLiteral("--norestore"),
+                             QStringLiteral("--convert-to"),
+                             format,
+                             QStringLiteral("--outdir"),
+                             fixtures->path(),
+                             fixtures->file(name)};
+        request.timeout = std::chrono::minutes(3);
+        request.endGroupOnExit = true;
+        processes.RunAndWait(request);
+    }
+
+    // One workbook of every kind that the spreadsheet converter takes, each with the
+    // text "Kind <extension>": from the office's own export filters, with the content
+    // type of a template with macros put into a workbook, and an Excel 2 file written
+    // byte by byte. Made once for the suite.
+    void makeWorkbookKinds()
+    {
+        static bool made = false;
+        if (made)
+            return;
+        made = true;
+        const QString script = QStringLiteral(R"(
+import sys, openpyxl, zipfile
+folder = sys.argv[1]
+for kind in sys.argv[2:]:
+    wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Kind"
+    ws["A1"] = "Kind " + kind; ws["B2"] = 42
+    wb.save("%s/kind-%s.xlsx" % (folder, kind))
+# A template with macros: the workbook's content type says so.
+source = zipfile.ZipFile(folder + "/kind-xltm.xlsx")
+with zipfile.ZipFile(folder + "/kind-xltm.xltm", "w", zipfile.ZIP_DEFLATED) as target:
+    for item in source.infolist():
+        data = source.read(item.filename)
+        if item.filename == "[Content_Types].xml":
+            data = data.replace(b"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml",
+                                b"application/vnd.ms-excel.template.macroEnabled.main+xml")
+        target.writestr(item, data)
+)");
+        const QStringList kinds{QStringLiteral("xlsx"), QStringLiteral("xls"),
+                                QStringLiteral("xlt"),  QStringLiteral("xlsm"),
+                                QStringLiteral("xltx"), QStringLiteral("xltm"),
+                                QStringLiteral("ods"),  QStringLiteral("ots"),
+                                QStringLiteral("fods"), QStringLiteral("csv")};
+        const CommandOutput made_ =
+            runTool(QStringList{QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"), script,
+                                fixtures->path()} +
+                    kinds);
+        ASSERT_EQ(made_.exitCode, 0) << made_.output.toStdString();
+        const std::pair<const char*, const char*> formats[] = {
+            {"xls", "xls:MS Excel 97"},
+            {"xlt", "xlt:MS Excel 97 Vorlage/Template"},
+            {"xlsm", "xlsm:Calc MS Excel 2007 VBA XML"},
+            {"xltx", "xltx:Calc MS Excel 2007 XML Template"},
+            {"ods", "ods:calc8"},
+            {"ots", "ots:calc8_template"},
+            {"fods", "fods:OpenDocument Spreadsheet Flat XML"},
+            {"csv", "csv:Text - txt - csv (StarCalc):44,34,76"},
+        };
+        for (const auto& [kind, format] : formats)
+            saveAs(QStringLiteral("kind-%1.xlsx").arg(QLatin1String(kind)),
+                   QString::fromUtf8(format));
+        writeFile(
+            fixtures->file(QStringLiteral("kind-xls2.xls")),
+            excel2Workbook({QStringLiteral("Kind Excel 2"), QStringLiteral("second row")}, 42));
+    }
+
+    // A copy of budget.xls saved by the office with a password, as format.
+    void makeLocked(const QString& name, const QString& filter)
+    {
+        if (QFile::exists(fixtures->file(name)))
+            return;
+        const QString password = fixtures->file(QStringLiteral("locked password"));
+        writeFile(password, "Sesam öffne dich\n");
+        ProcessRequest request;
+        request.arguments = {QStringLiteral(SAVE_PROTECTED),
+                             fixtures->file(QStringLiteral("budget.xls")), fixtures->file(name),
+                             filter, password};
+        request.timeout = std::chrono::minutes(3);
+        const ProcessOutcome saved = processes.RunAndWait(request);
+        ASSERT_TRUE(saved.succeeded()) << saved.output.toStdString();
+    }
+
     PosixProcessRunner processes;
     FakePrompter prompter;
     ImmediatePacing pacing;
     AutomationRegistry registry;
 };
+
+// A workbook of every kind goes through the whole road and comes out with the pages
+// and the text of the office's own export.
+TEST_F(ExcelToPdfTest, EveryKindOfWorkbookBecomesThePdfLibreOfficeWouldExport)
+{
+    makeWorkbookKinds();
+    const struct
+    {
+        const char* file;
+        const char* text;
+    } rows[] = {
+        {"kind-xlsx.xlsx", "Kind xlsx"},   {"kind-xls.xls", "Kind xls"},
+        {"kind-xlt.xlt", "Kind xlt"},      {"kind-xlsm.xlsm", "Kind xlsm"},
+        {"kind-xltx.xltx", "Kind xltx"},   {"kind-xltm.xltm", "Kind xltm"},
+        {"kind-ods.ods", "Kind ods"},      {"kind-ots.ots", "Kind ots"},
+        {"kind-fods.fods", "Kind fods"},   {"kind-csv.csv", "Kind csv"},
+        {"kind-xls2.xls", "Kind Excel 2"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        const QString name = QString::fromUtf8(row.file);
+        ASSERT_TRUE(QFile::exists(fixture(name)))
+            << QDir(fixtures->path()).entryList().join(QLatin1Char(' ')).toStdString();
+        const ConverterResult result = convert(name);
+        ASSERT_TRUE(result.written) << result.failure.toStdString();
+        EXPECT_TRUE(prompter.shown.isEmpty());
+        expectSamePages(pagesOf(result.outputPath), pagesOf(referencePdf(name)));
+        const CommandOutput text =
+            runTool({QStringLiteral("pdftotext"), result.outputPath, QStringLiteral("-")});
+        EXPECT_TRUE(text.output.contains(QString::fromUtf8(row.text))) << text.output.toStdString();
+    }
+}
+
+// Workbooks saved by the office with a password: converted with it, refused without
+// it or with a wrong one, each time saying why.
+TEST_F(ExcelToPdfTest, LockedWorkbookConvertsWithItsPasswordOnly)
+{
+    const std::pair<const char*, const char*> kinds[] = {{"locked.xls", "MS Excel 97"},
+                                                         {"locked.ods", "calc8"}};
+    for (const auto& [file, filter] : kinds) {
+        SCOPED_TRACE(file);
+        const QString name = QString::fromUtf8(file);
+        makeLocked(name, QString::fromUtf8(filter));
+
+        prompter.passwords = {std::nullopt};
+        const ConverterResult without = convert(name);
+        EXPECT_FALSE(without.written);
+        EXPECT_FALSE(QFile::exists(without.outputPath));
+        EXPECT_EQ(without.failure,
+                  fixture(name) +
+                      QStringLiteral(" is protected by a password: no password was given"));
+
+        prompter.passwords = {QStringLiteral("Sesam")};
+        const ConverterResult wrong = convert(name);
+        EXPECT_FALSE(wrong.written);
+        EXPECT_EQ(wrong.failure, QStringLiteral("The password does not open %1, so it was not "
+                                                "converted.")
+                                     .arg(fixture(name)));
+
+        prompter.shown.clear();
+        prompter.passwords = {QStringLiteral("Sesam öffne dich")};
+        const ConverterResult right = convert(name);
+        ASSERT_TRUE(right.written) << right.failure.toStdString();
+        EXPECT_TRUE(prompter.shown.isEmpty());
+        const CommandOutput text =
+            runTool({QStringLiteral("pdftotext"), right.outputPath, QStringLiteral("-")});
+        EXPECT_TRUE(text.output.contains(QStringLiteral("Old format budget")))
+            << text.output.toStdString();
+        EXPECT_EQ(prompter.passwordsAskedFor.size(), 3);
+        prompter.passwordsAskedFor.clear();
+        EXPECT_EQ(spooler.defaultPrinter().value(), before);
+    }
+}
 
 TEST_F(ExcelToPdfTest, WorkbooksBecomeThePdfLibreOfficeWouldExport)
 {

@@ -2,8 +2,10 @@
 // a title and an owner password set on the option pages, Convert pressed; the real
 // worker, LibreOffice, CUPS, the printer "Pellucor" and Ghostscript do the rest.
 #include "CConvertDlg.h"
+#include "CPasswordDlg.h"
 #include "CZembrinDlg.h"
 #include "MessageBoxes.h"
+#include "PosixProcessRunner.h"
 #include "Shell.h"
 #include "StandardEngine.h"
 
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -146,6 +149,98 @@ TEST_F(WindowsTest, TwoWorkbooksWithTitleAndOwnerPassword)
                     encryption.contains(QStringLiteral("Supplied password is owner password")))
             << encryption.toStdString();
     }
+}
+
+// Three copies of a locked workbook: the box asks once for each; the right password
+// converts the first, a wrong one fails the second and says so, Cancel skips the third.
+TEST_F(WindowsTest, LockedWorkbooksAskForTheirPasswordInTheBox)
+{
+    REQUIRE_PELLUCOR();
+    ScratchFolder folder;
+    const QString password = folder.file(QStringLiteral("password"));
+    writeFile(password, "Sesam öffne dich\n");
+    ProcessRequest save;
+    save.arguments = {QStringLiteral(SAVE_PROTECTED), fixture("budget.xls"),
+                      folder.file(QStringLiteral("right.xls")), QStringLiteral("MS Excel 97"),
+                      password};
+    save.timeout = std::chrono::minutes(3);
+    PosixProcessRunner runner;
+    ASSERT_TRUE(runner.RunAndWait(save).succeeded());
+    for (const char* copy : {"wrong.xls", "cancel.xls"})
+        ASSERT_TRUE(QFile::copy(folder.file(QStringLiteral("right.xls")),
+                                folder.file(QString::fromUtf8(copy))));
+    QuietShell shell;
+    SetShell(&shell);
+    MessageBoxes::AnswerInAdvance({});
+
+    StandardEngine engine;
+    CZembrinDlg window(engine.converters(), engine.services());
+    window.convertPage().SetRunEndHook([&engine] { engine.EndRun(); });
+    ASSERT_TRUE(window.Create(nullptr));
+    window.show();
+    shell.nextFiles = {folder.file(QStringLiteral("right.xls")),
+                       folder.file(QStringLiteral("wrong.xls")),
+                       folder.file(QStringLiteral("cancel.xls"))};
+    click(window.convertPage(), 1011);
+
+    // The boxes and the finish dialog run modally: they are answered from inside
+    // their loops.
+    const QList<std::optional<QString>> typed = {QStringLiteral("Sesam öffne dich"),
+                                                 QStringLiteral("guess"), std::nullopt};
+    qsizetype answered = 0;
+    CFinishDlg& finish = window.convertPage().finishDialog();
+    QStringList finishNames;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &finish, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<CPasswordDlg*>(w);
+            if (box == nullptr || !box->isVisible() || answered >= typed.size())
+                continue;
+            const std::optional<QString> answer = typed[answered++];
+            if (answer) {
+                qobject_cast<QLineEdit*>(box->GetDlgItem(1069))->setText(*answer);
+                box->SendCommand(IDOK);
+            } else {
+                box->SendCommand(IDCANCEL);
+            }
+            return;
+        }
+        if (finish.isVisible()) {
+            finishNames = finish.ShownNames();
+            finish.SendCommand(IDCANCEL);
+        }
+    });
+    watch.start(50);
+
+    click(window, 1023);
+    QElapsedTimer clock;
+    clock.start();
+    while (finishNames.isEmpty() && clock.elapsed() < 240000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    window.convertPage().WaitForRun();
+    watch.stop();
+    SetShell(nullptr);
+
+    EXPECT_EQ(answered, 3);
+    EXPECT_EQ(PasswordBoxes::Asked(), shell.nextFiles);
+    EXPECT_EQ(finishNames, QStringList{QStringLiteral("right.pdf")});
+    QStringList shown;
+    for (const ShownMessage& m : MessageBoxes::Shown())
+        shown << m.text;
+    MessageBoxes::Reset();
+    PasswordBoxes::Reset();
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("The password does not open %1, so it was not converted.")
+                               .arg(folder.file(QStringLiteral("wrong.xls"))),
+                           ConvertFailedText(folder.file(QStringLiteral("wrong.pdf"))),
+                           ConvertFailedText(folder.file(QStringLiteral("cancel.pdf")))}));
+    const CommandOutput text =
+        runTool({QStringLiteral("pdftotext"), folder.file(QStringLiteral("right.pdf")),
+                 QStringLiteral("-")});
+    EXPECT_TRUE(text.output.contains(QStringLiteral("Old format budget")))
+        << text.output.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("wrong.pdf"))));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("cancel.pdf"))));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "CDialog.h"
+#include "CPasswordDlg.h"
 #include "DataExchange.h"
 #include "FrameworkPrompter.h"
 #include "MessageBoxes.h"
 #include "WindowMessages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -90,12 +93,24 @@ protected:
 
 } // namespace
 
+CPasswordDlg* visiblePasswordBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<CPasswordDlg*>(w); box != nullptr && box->isVisible())
+            return box;
+    return nullptr;
+}
+
 class FrameworkTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void cleanup() { MessageBoxes::Reset(); }
+    void cleanup()
+    {
+        MessageBoxes::Reset();
+        PasswordBoxes::Reset();
+    }
 
     void everyTemplateLoads_data()
     {
@@ -108,6 +123,7 @@ private slots:
         QTest::newRow("advanced") << 134 << QSize(623, 263);
         QTest::newRow("description") << 135 << QSize(630, 229);
         QTest::newRow("finish") << 136 << QSize(372, 174);
+        QTest::newRow("password") << 137 << QSize(372, 143);
         QTest::newRow("options") << 160 << QSize(903, 293);
         QTest::newRow("about") << 100 << QSize(380, 308);
     }
@@ -327,6 +343,69 @@ private slots:
         delete worker;
         QCOMPARE(answer, MessageAnswer::No);
         QCOMPARE(MessageBoxes::Shown().value(0).text, QStringLiteral("Overwrite?"));
+    }
+
+    // The password box, asked from a worker: the file's name, an edit that shows no
+    // typing, OK and Cancel. The typed password leaves with the answer only.
+    void passwordBoxAsksFromTheWorker_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void passwordBoxAsksFromTheWorker()
+    {
+        QFETCH(bool, confirm);
+        FrameworkPrompter prompter;
+        Prompter& seam = prompter;
+        std::optional<Result<QString>> answer;
+        QThread* worker = QThread::create(
+            [&] { answer = seam.askPassword(QStringLiteral("/data/Sales 2009.xls")); });
+        // The box runs modally: it is read and answered from inside its own loop.
+        QString title;
+        QString text;
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            CPasswordDlg* box = visiblePasswordBox();
+            if (box == nullptr)
+                return;
+            watch.stop();
+            title = box->windowTitle();
+            text = box->GetDlgItemText(1068);
+            auto* edit = qobject_cast<QLineEdit*>(box->GetDlgItem(1069));
+            echo = edit->echoMode();
+            QTest::keyClicks(edit, QStringLiteral("geheim 1"));
+            box->SendCommand(confirm ? IDOK : IDCANCEL);
+        });
+        watch.start(20);
+        worker->start();
+        QTRY_VERIFY(worker->isFinished());
+        delete worker;
+        QCOMPARE(title, QStringLiteral("Tabloria"));
+        QVERIFY2(text.startsWith(QStringLiteral("Sales 2009.xls is protected by a password.")),
+                 qPrintable(text));
+        QCOMPARE(echo, QLineEdit::Password);
+        QVERIFY(answer.has_value());
+        QCOMPARE(answer->ok(), confirm);
+        if (confirm)
+            QCOMPARE(answer->value(), QStringLiteral("geheim 1"));
+        else
+            QVERIFY(answer->status().message().contains(QStringLiteral("type its password")));
+        QCOMPARE(PasswordBoxes::Asked(), QStringList{QStringLiteral("/data/Sales 2009.xls")});
+    }
+
+    void passwordBoxesAreAnsweredInAdvance()
+    {
+        PasswordBoxes::AnswerInAdvance({QStringLiteral("first"), std::nullopt});
+        QCOMPARE(AskPasswordBox(QStringLiteral("/a.xls")),
+                 std::optional<QString>(QStringLiteral("first")));
+        QCOMPARE(AskPasswordBox(QStringLiteral("/b.xls")), std::optional<QString>());
+        QCOMPARE(AskPasswordBox(QStringLiteral("/c.xls")), std::optional<QString>());
+        QCOMPARE(PasswordBoxes::Asked(),
+                 (QStringList{QStringLiteral("/a.xls"), QStringLiteral("/b.xls"),
+                              QStringLiteral("/c.xls")}));
+        QVERIFY(visiblePasswordBox() == nullptr);
     }
 
     void controlColourHookSetsBrushesTextAndFonts()

@@ -48,3 +48,16 @@ MessageAnswer FakePrompter::showMessage(const QString& text, MessageButtons butt
     }
     return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
 }
+
+Result<QString> FakePrompter::askPassword(const QString& sourcePath)
+{
+    passwordsAskedFor.append(sourcePath);
+    std::optional<QString> answer;
+    if (!passwords.empty()) {
+        answer = passwords.front();
+        passwords.pop_front();
+    }
+    if (!answer)
+        return Status::failure(QStringLiteral("no password was given"));
+    return *answer;
+}

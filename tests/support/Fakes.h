@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 // Records every program it was asked to run and answers with a scripted outcome.
@@ -51,7 +52,8 @@ public:
 };
 
 // Answers message boxes from a queue (Ok, then No for any unanswered question) and
-// keeps what was shown.
+// keeps what was shown; answers the password questions from a queue of their own
+// (none given when it is empty) and keeps the files they were asked for.
 class FakePrompter final : public Prompter
 {
 public:
@@ -64,9 +66,12 @@ public:
 
     MessageAnswer showMessage(const QString& text, MessageButtons buttons,
                               MessageIcon icon) override;
+    Result<QString> askPassword(const QString& sourcePath) override;
 
     std::deque<MessageAnswer> answers;
     QList<Shown> shown;
+    std::deque<std::optional<QString>> passwords;
+    QStringList passwordsAskedFor;
 };
 
 // CUPS and a clock that only moves when the converter sleeps. `jobsAt` gives the

@@ -468,7 +468,14 @@ private slots:
         QCOMPARE(h.list().GetItemText(1, 2), QStringLiteral("xlsx"));
         QCOMPARE(h.mainEdit(1021)->text(), folder.path() + QLatin1Char('/'));
         QCOMPARE(h.statusText(), QStringLiteral("Ready"));
-        QVERIFY(shell.lastFilter.startsWith(QLatin1String("MS Office File(*.xls;*.xlsx)")));
+        // All kinds of workbook first, so that the chooser opens on them; the old
+        // entry stays.
+        const QStringList filters = shell.lastFilter.split(QStringLiteral(";;"));
+        QCOMPARE(filters.size(), 3);
+        QCOMPARE(filters[0], QStringLiteral("Workbooks (*.xls *.xlsx *.xlsm *.xlsb *.xlt *.xltx "
+                                            "*.xltm *.ods *.ots *.fods *.csv)"));
+        QCOMPARE(filters[1], QStringLiteral("MS Office File(*.xls;*.xlsx) (*.xls *.xlsx)"));
+        QCOMPARE(filters[2], QStringLiteral("All Filed (*.*) (*)"));
 
         // Again, with the same file: still one row. A file that cannot be read for its
         // size gets its row without a size. Cancelling changes nothing but the status.
@@ -483,6 +490,65 @@ private slots:
         QCOMPARE(h.statusText(), QStringLiteral("Ready"));
         QCOMPARE(h.list().GetItemCount(), 3);
         QCOMPARE(h.mainEdit(1021)->text(), folder.path() + QLatin1Char('/'));
+    }
+
+    // Every kind of workbook that the chooser's first filter offers is listed, by its
+    // extension exactly; the same names in capitals are not.
+    void addFilesOfEveryKind_data()
+    {
+        QTest::addColumn<QString>("extension");
+        for (const char* e :
+             {"xls", "xlsx", "xlsm", "xlsb", "xlt", "xltx", "xltm", "ods", "ots", "fods", "csv"})
+            QTest::newRow(e) << QString::fromLatin1(e);
+    }
+
+    void addFilesOfEveryKind()
+    {
+        QFETCH(QString, extension);
+        Harness h;
+        ScratchFolder folder;
+        const QString book = folder.file(QStringLiteral("book.") + extension);
+        const QString upper = folder.file(QStringLiteral("BOOK.") + extension.toUpper());
+        writeFile(book, QByteArray(3072, 'x'));
+        writeFile(upper, QByteArray(10, 'x'));
+        shell.nextFiles = {upper, book};
+        h.click(h.dialog->convertPage(), 1011);
+        QCOMPARE(h.rows(), QStringList{book});
+        QCOMPARE(h.list().GetItemText(0, 1), QStringLiteral("3 KB"));
+        QCOMPARE(h.list().GetItemText(0, 2), extension);
+        QVERIFY(shell.lastFilter.section(QStringLiteral(";;"), 0, 0)
+                    .contains(QStringLiteral("*.") + extension + QLatin1Char(' ')) ||
+                shell.lastFilter.section(QStringLiteral(";;"), 0, 0)
+                    .contains(QStringLiteral("*.") + extension + QLatin1Char(')')));
+    }
+
+    void dropWorkbooksOfEveryKind()
+    {
+        Harness h;
+        ScratchFolder folder;
+        QStringList dropped;
+        QStringList listed;
+        for (const char* e :
+             {"xls", "xlsx", "xlsm", "xlsb", "xlt", "xltx", "xltm", "ods", "ots", "fods", "csv"}) {
+            const QString book = folder.file(QStringLiteral("book.") + QLatin1String(e));
+            const QString upper =
+                folder.file(QStringLiteral("BOOK.") + QString::fromLatin1(e).toUpper());
+            writeFile(book, QByteArray(2048, 'x'));
+            writeFile(upper, "x");
+            dropped << book << upper;
+            listed << book;
+        }
+        writeFile(folder.file("notes.txt"), "x");
+        dropped << folder.file("notes.txt");
+        dropOn(h.list(), dropped);
+        QCOMPARE(h.rows(), listed);
+        for (int row = 0; row < h.list().GetItemCount(); ++row) {
+            QCOMPARE(h.list().GetItemText(row, 1), QStringLiteral("2 KB"));
+            QCOMPARE(QStringLiteral("book.") + h.list().GetItemText(row, 2),
+                     QFileInfo(listed[row]).fileName());
+        }
+        QTRY_COMPARE(h.mainEdit(1021)->text(), folder.path() + QLatin1Char('/'));
+        QCOMPARE(h.statusText(), QStringLiteral("Ready"));
     }
 
     void dropFromFileManager()
