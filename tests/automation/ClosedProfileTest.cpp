@@ -76,9 +76,10 @@ TEST(ClosedProfile, EverySettingIsOneTheInstalledOfficeHas)
         // The component, each group of the path, and the property itself.
         const QStringList steps = setting.path.mid(1).split(QLatin1Char('/'));
         const QStringList component = steps.first().split(QLatin1Char('.'));
-        EXPECT_TRUE(registry.contains(QStringLiteral("oor:name=\"%1\" oor:package=\"%2\"")
-                                          .arg(component.last(), component.mid(0, component.size() - 1)
-                                                                      .join(QLatin1Char('.')))));
+        EXPECT_TRUE(registry.contains(
+            QStringLiteral("oor:name=\"%1\" oor:package=\"%2\"")
+                .arg(component.last(),
+                     component.mid(0, component.size() - 1).join(QLatin1Char('.')))));
         for (const QString& group : steps.mid(1))
             EXPECT_TRUE(registry.contains(QStringLiteral("oor:name=\"%1\"").arg(group)))
                 << group.toStdString();
@@ -95,9 +96,9 @@ TEST(ClosedProfile, NoContentProviderThatReachesAnotherMachineIsLeft)
         if (setting.remove)
             removed.insert(setting.name);
     // Every provider of the installed office with the service that serves it.
-    static const QRegularExpression provider(
-        QStringLiteral("<node oor:name=\"(Provider[^\"]*)\"[^>]*>\\s*<prop oor:name=\"ServiceName\">"
-                       "\\s*<value>([^<]+)</value>"));
+    static const QRegularExpression provider(QStringLiteral(
+        "<node oor:name=\"(Provider[^\"]*)\"[^>]*>\\s*<prop oor:name=\"ServiceName\">"
+        "\\s*<value>([^<]+)</value>"));
     static const QStringList local = {
         QStringLiteral("com.sun.star.ucb.HierarchyContentProvider"),
         QStringLiteral("com.sun.star.ucb.FileContentProvider"),
@@ -129,9 +130,10 @@ TEST(ClosedProfile, ARemovalIsWrittenOnceAndReplacesWhatTheOfficeKept)
     const QString file = profile + QStringLiteral("/user/registrymodifications.xcu");
     QDir().mkpath(QFileInfo(file).path());
     const QString set = QStringLiteral("/org.example/Set");
-    writeFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"x\">\n"
-                    "<item oor:path=\"/org.example/Set\"><node oor:name=\"Gone\" oor:op=\"replace\">"
-                    "<prop oor:name=\"V\"><value>1</value></prop></node></item>\n</oor:items>\n");
+    writeFile(file,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"x\">\n"
+              "<item oor:path=\"/org.example/Set\"><node oor:name=\"Gone\" oor:op=\"replace\">"
+              "<prop oor:name=\"V\"><value>1</value></prop></node></item>\n</oor:items>\n");
     const std::vector<ProfileSetting> settings = {{set, QStringLiteral("Gone"), QString(), true}};
     ASSERT_TRUE(WriteProfileSettings(profile, settings).ok());
     ASSERT_TRUE(WriteProfileSettings(profile, settings).ok());

@@ -99,16 +99,18 @@ OutsideFiles makeOutsideFiles(const QString& folder, const QString& baseUrl)
     QDir().mkpath(files.markFolder);
     // The office may run as another user in a test: it must be able to write its marks.
     QFile::setPermissions(files.markFolder, QFileDevice::Permissions(0x7777));
-    const CommandOutput made = runTool(
-        {QStringLiteral("/usr/bin/python3"),
-         sourceDir() + QStringLiteral("/tests/data/outside/make-files.py"), files.folder, baseUrl,
-         files.secretFolder, files.token, files.markFolder,
-         sourceDir() + QStringLiteral("/tests/data/office/deck.pptx")});
+    const CommandOutput made =
+        runTool({QStringLiteral("/usr/bin/python3"),
+                 sourceDir() + QStringLiteral("/tests/data/outside/make-files.py"), files.folder,
+                 baseUrl, files.secretFolder, files.token, files.markFolder,
+                 sourceDir() + QStringLiteral("/tests/data/office/deck.pptx")});
     EXPECT_EQ(made.exitCode, 0) << made.output.toStdString();
     for (const QString& name : QDir(files.folder).entryList(QDir::Files, QDir::Name)) {
         const QString path = files.folder + QLatin1Char('/') + name;
         if (name == QStringLiteral("macro document.xml"))
             files.macroDocument = path;
+        else if (name == QStringLiteral("rtf local picture.rtf"))
+            files.localPictureDocument = path;
         else
             files.documents.append(path);
     }

@@ -45,7 +45,8 @@ struct OutsideFiles
     QString secretFolder;
     QString markFolder;
     QString token;
-    QStringList documents; // every file but the macro document, full paths
+    QStringList documents; // every file but the two below, full paths
     QString macroDocument;
+    QString localPictureDocument; // an RTF picture field naming a local file
 };
 OutsideFiles makeOutsideFiles(const QString& folder, const QString& baseUrl);

@@ -148,9 +148,14 @@ xlsx("workbook external.xlsx",
 put("rtf fields.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\n"
     "\\pard RTF document with fields\\par\n"
     "{\\field{\\*\\fldinst INCLUDEPICTURE \"%s\" \\\\d}{\\fldrslt [picture]}}\\par\n"
-    "{\\field{\\*\\fldinst INCLUDETEXT \"%s\"}{\\fldrslt cached included text}}\\par\n"
+    "{\\field{\\*\\fldinst INCLUDETEXT \"%s\"}{\\fldrslt cached included text}}\\par\n}\n"
+    % (url("rtf-includepicture.png"), secretText.replace("\\", "\\\\")))
+# A picture field that names a local file: the office of Debian 12 reads it whatever
+# its settings say (see the disabled test that uses it).
+put("rtf local picture.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\n"
+    "\\pard RTF document with a local picture\\par\n"
     "{\\field{\\*\\fldinst INCLUDEPICTURE \"%s\"}{\\fldrslt [local picture]}}\\par\n}\n"
-    % (url("rtf-includepicture.png"), secretText.replace("\\", "\\\\"), fileUrl("secret.svg")))
+    % fileUrl("secret.svg"))
 
 # ---- Web pages
 put("web page.html", """<!DOCTYPE html>
