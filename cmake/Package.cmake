@@ -95,11 +95,14 @@ turns the printed PostScript into the PDF.]=])
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS /usr/lib/libreoffice/program)
 # The programs the converter starts or prints through: the office (workbooks,
-# documents, presentations), Ghostscript, and CUPS with its filters for the queue.
+# documents, presentations), Ghostscript, and CUPS with its filters for the queue;
+# and the metric twins of the faces workbooks are made with, so that lines and
+# pages break as where the workbook was made.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libreoffice-calc, libreoffice-writer, libreoffice-impress, ghostscript, cups, cups-filters")
-# Opening the help page and the finished PDFs from the window.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+    "libreoffice-calc, libreoffice-writer, libreoffice-impress, ghostscript, cups, cups-filters, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-liberation2")
+# Opening the help page and the finished PDFs from the window; Chinese, Japanese
+# and Korean text.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-noto-cjk")
 
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/dist/deb/postinst

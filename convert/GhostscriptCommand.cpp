@@ -114,6 +114,8 @@ QStringList GhostscriptCommand::arguments(const QString& argumentFile) const
                      QStringLiteral("-dBATCH"),
                      QStringLiteral("-sDEVICE=pdfwrite"),
                      QStringLiteral("-dCompatibilityLevel=") + compatibilityLevel};
+    if (ignoreTransparency)
+        args << QStringLiteral("-dNOTRANSPARENCY");
     const QStringList security = securityArguments();
     if (argumentFile.isEmpty())
         args << security;
@@ -137,6 +139,8 @@ QString GhostscriptCommand::commandLineText() const
     QString text = program + QStringLiteral("  ");
     text += QStringLiteral("-dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -dCompatibilityLevel=") +
             compatibilityLevel + QLatin1Char(' ');
+    if (ignoreTransparency)
+        text += QStringLiteral("-dNOTRANSPARENCY ");
     if (ownerPassword)
         text += QStringLiteral("-sOwnerPassword=") + quoted(*ownerPassword) + QLatin1Char(' ');
     if (userPassword)
@@ -198,5 +202,7 @@ GhostscriptCommand BuildGhostscriptCommand(const ConversionSettings& s, const QS
             cmd.compatibilityLevel == QLatin1String("1.3"))
             cmd.compatibilityLevel = QStringLiteral("1.4");
     }
+    cmd.ignoreTransparency =
+        options.opaqueBelowPdf14 && cmd.compatibilityLevel == QLatin1String("1.3");
     return cmd;
 }

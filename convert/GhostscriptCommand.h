@@ -36,6 +36,7 @@ struct GhostscriptCommand
     int permissions = -4;
     QString outputFile;
     bool setPdfWrite = false;
+    bool ignoreTransparency = false; // "-dNOTRANSPARENCY" after the level
     // Distiller parameters run before the spool file, so that they are in force
     // while the pages are written. Empty: none.
     QString leadingParameters;
@@ -79,6 +80,10 @@ struct GhostscriptCommandOptions
     GhostscriptFacts facts;
     // Hand the distiller parameters to Ghostscript ahead of the spool file as well.
     bool distillerParametersFirst = true;
+    // PDF 1.3 cannot hold transparency, and Ghostscript then turns every page that
+    // uses it into one picture: its text can no longer be found or copied. With this
+    // set, a 1.3 run draws transparent objects opaque instead and keeps the text.
+    bool opaqueBelowPdf14 = true;
 };
 
 GhostscriptCommand BuildGhostscriptCommand(const ConversionSettings& settings,

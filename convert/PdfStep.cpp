@@ -3,6 +3,7 @@
 #include "DefaultPrinter.h"
 #include "Ghostscript.h"
 #include "OutputNaming.h"
+#include "PdfDocuments.h"
 #include "Pdfmarks.h"
 #include "PrintContract.h"
 #include "PrintJob.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -144,6 +146,39 @@ bool endsLikeAPdf(const QString& path)
     return file.readAll().contains("%%EOF");
 }
 
+// The password that opens the PDF Ghostscript wrote, for reading it back.
+QByteArray openingPassword(const ConversionSettings& settings)
+{
+    if (!settings.securityEnabled)
+        return {};
+    if (settings.ownerPasswordEnabled)
+        return settings.ownerPassword.toUtf8();
+    if (settings.userPasswordEnabled)
+        return settings.userPassword.toUtf8();
+    return {};
+}
+
+// A PDF with pages missing is never passed off as the document: the count of the
+// print and of the PDF must agree.
+Status checkPageCount(const Result<int>& printed, const QString& pdf,
+                      const ConversionSettings& settings)
+{
+    if (!printed.ok())
+        return Status::failure(QStringLiteral("the printed document could not be read back (%1)")
+                                   .arg(printed.status().message()));
+    const Result<int> made = PdfDocuments::pageCount(pdf, openingPassword(settings));
+    if (!made.ok())
+        return Status::failure(
+            QStringLiteral("Ghostscript wrote a PDF that cannot be read back (%1)")
+                .arg(made.status().message()));
+    if (made.value() != printed.value())
+        return Status::failure(QStringLiteral("the PDF has %1 pages where the print had %2, "
+                                              "so it was not saved")
+                                   .arg(made.value())
+                                   .arg(printed.value()));
+    return {};
+}
+
 // What Ghostscript made: the temporary file that becomes the PDF once the default
 // printer is back, or the failure.
 struct GhostscriptRun
@@ -208,6 +243,12 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
         argumentFile = file.value();
     }
     request.arguments = command.arguments(argumentFile);
+    // The printed document says how many pages were printed; Ghostscript reads it
+    // below and must write every one of them.
+    const QString spoolFile = PostScriptSpoolFile(services.workFolder);
+    const std::optional<Result<int>> printedPages =
+        PdfDocuments::isPdf(spoolFile) ? std::optional(PdfDocuments::pageCount(spoolFile))
+                                       : std::nullopt;
     const ProcessOutcome outcome = services.processes.RunAndWait(request);
     if (!argumentFile.isEmpty())
         removeRegistered(argumentFile);
@@ -239,6 +280,14 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
             result.failure = QStringLiteral("Ghostscript %1: %2")
                                  .arg(outcome.describeFailure(), lastLines(outcome.output, 3));
         return run;
+    }
+    if (printedPages) {
+        const Status counted = checkPageCount(*printedPages, temporary.value(), settings);
+        if (!counted.ok()) {
+            removeRegistered(temporary.value());
+            result.failure = counted.message();
+            return run;
+        }
     }
     run.temporary = temporary.value();
     return run;

@@ -2,7 +2,9 @@
 
 #include "WorkFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -30,6 +32,23 @@ QString PostScriptSpoolFile(const QString& workFolder)
 QString PostScriptJobRecord(const QString& workFolder)
 {
     return workFolder + QLatin1Char('/') + QLatin1String(WorkFolder::JobRecordName);
+}
+
+QString EarlierJobFile(const QString& workFolder, int jobId)
+{
+    return workFolder + QLatin1Char('/') +
+           QString::fromStdString(WorkFolder::earlierJobFileName(jobId));
+}
+
+QStringList EarlierJobFiles(const QString& workFolder)
+{
+    static const QRegularExpression name(QStringLiteral("^tmp\\.ps\\.[1-9][0-9]*$"));
+    QStringList files;
+    for (const QString& entry :
+         QDir(workFolder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.match(entry).hasMatch())
+            files << workFolder + QLatin1Char('/') + entry;
+    return files;
 }
 
 QString PdfmarksFile(const QString& workFolder)

@@ -3,6 +3,7 @@
 #include "Status.h"
 
 #include <QString>
+#include <QStringList>
 
 // What every converter and the printer backend agree on: the PostScript printer
 // "Pellucor" writes each job of a user into that user's spool file, and the PDF
@@ -20,6 +21,10 @@ Status PrepareWorkFolder(const QString& folder);
 
 QString PostScriptSpoolFile(const QString& workFolder);
 QString PostScriptJobRecord(const QString& workFolder);
+// The document of an earlier job of the same print, kept by the printer backend
+// when the next job took the spool file's place; and every such file there is.
+QString EarlierJobFile(const QString& workFolder, int jobId);
+QStringList EarlierJobFiles(const QString& workFolder);
 QString PdfmarksFile(const QString& workFolder);
 // The user's default printer as it was before "Pellucor" took its place, kept until
 // it is confirmed back: "name\n", or an empty file for no default printer.

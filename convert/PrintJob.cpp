@@ -2,7 +2,11 @@
 
 #include "PrintContract.h"
 
+#include "PdfDocuments.h"
+
 #include <QFile>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -56,7 +60,47 @@ Status ClearSpoolFile(const QString& workFolder)
     const Status record = RemoveWorkFile(PostScriptJobRecord(workFolder));
     if (!record.ok())
         return record;
+    for (const QString& earlier : EarlierJobFiles(workFolder))
+        if (const Status removed = RemoveWorkFile(earlier); !removed.ok())
+            return removed;
     return RemoveWorkFile(PostScriptSpoolFile(workFolder));
+}
+
+Status CollectPrintedJobs(const QString& workFolder, const std::vector<PrintJobState>& print)
+{
+    if (print.size() < 2)
+        return {};
+    QStringList parts;
+    for (std::size_t i = 0; i + 1 < print.size(); ++i) {
+        const PrintJobState& job = print[i];
+        if (!job.completed)
+            return Status::failure(
+                QStringLiteral("the printer \"%1\" cancelled job %2, one of the %3 jobs of this "
+                               "print, so pages would be missing")
+                    .arg(PostScriptPrinterName)
+                    .arg(job.id)
+                    .arg(print.size()));
+        const QString part = EarlierJobFile(workFolder, job.id);
+        if (!isFreshSpoolFile(part))
+            return Status::failure(QStringLiteral("job %1, one of the %2 jobs of this print, left "
+                                                  "nothing in %3, so pages would be missing")
+                                       .arg(job.id)
+                                       .arg(print.size())
+                                       .arg(workFolder));
+        parts << part;
+    }
+    parts << PostScriptSpoolFile(workFolder);
+    for (const QString& part : parts)
+        if (!PdfDocuments::isPdf(part))
+            return Status::failure(QStringLiteral("the print reached the printer as %1 jobs, and "
+                                                  "%2 is not a PDF that could be joined to the "
+                                                  "others")
+                                       .arg(print.size())
+                                       .arg(part));
+    const Status joined = PdfDocuments::join(parts, PostScriptSpoolFile(workFolder));
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+        (void)RemoveWorkFile(parts[i]); // the work folder is cleared before the next print too
+    return joined;
 }
 
 void RemoveWorkFiles(const QString& workFolder)
@@ -74,9 +118,10 @@ Status WaitForPrintedJob(const QString& workFolder, const QString& userName,
     // later, behind the user's back.
     const auto giveUp = [&](Status failure) {
         if (baseline) {
-            const std::optional<PrintJobState> job = jobs.newestJob(PostScriptPrinterName);
-            if (job && job->id > baseline->id && !job->ended)
-                jobs.cancelJob(PostScriptPrinterName, job->id);
+            if (const auto print = jobs.jobsAfter(PostScriptPrinterName, baseline->id))
+                for (const PrintJobState& job : *print)
+                    if (!job.ended)
+                        jobs.cancelJob(PostScriptPrinterName, job.id);
         }
         return failure;
     };
@@ -92,7 +137,17 @@ Status WaitForPrintedJob(const QString& workFolder, const QString& userName,
                         QStringLiteral("the printer finished job %1 but left no PostScript in %2")
                             .arg(record->jobId)
                             .arg(PostScriptSpoolFile(workFolder)));
-                return {};
+                // The print is complete when its newest job is the one recorded and no
+                // job of it is still on its way.
+                const std::optional<std::vector<PrintJobState>> print =
+                    baseline ? jobs.jobsAfter(PostScriptPrinterName, baseline->id) : std::nullopt;
+                if (!print || print->empty())
+                    return {};
+                const bool allEnded =
+                    std::all_of(print->begin(), print->end(),
+                                [](const PrintJobState& job) { return job.ended; });
+                if (print->back().id == record->jobId && allEnded)
+                    return CollectPrintedJobs(workFolder, *print);
             }
         }
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 // How long the printer may take to finish a job, after the fixed wait; and how long
 // a job may take to appear in CUPS at all after the server printed.
@@ -31,12 +32,22 @@ std::optional<PrintJobRecord> ParsePrintJobRecord(const QByteArray& bytes);
 // leave PostScript for the PDF step. A missing file is fine.
 Status ClearSpoolFile(const QString& workFolder);
 
+// Puts together the document of a print that reached the printer as several jobs
+// (print: its jobs, oldest first, all ended, the newest in the spool file): the
+// earlier jobs' PDFs and the spool file become one PDF in the spool file, pages in
+// the order of the jobs. Fails, naming the job, when an earlier job was cancelled
+// or left no document, or when a part is not a PDF: a print is never taken with
+// pages missing. One job needs nothing.
+Status CollectPrintedJobs(const QString& workFolder, const std::vector<PrintJobState>& print);
+
 // Removes the spool file, its job record and the pdfmarks file, quietly: called
 // when the PDF step is done with them, successful or not.
 void RemoveWorkFiles(const QString& workFolder);
 
 // Waits until the printer backend has recorded a job of userName newer than
-// baseline (any job when baseline is nullopt) and its spool file is there. Fails
+// baseline (any job when baseline is nullopt) and its spool file is there. When the
+// print reached CUPS as several jobs, it waits for the newest of them and puts the
+// print together with CollectPrintedJobs. Fails
 // when the job is cancelled, when no job reaches CUPS, or when PrintJobTimeLimit
 // passes.
 Status WaitForPrintedJob(const QString& workFolder, const QString& userName,

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -82,6 +83,21 @@ std::optional<PrintJobState> CupsPrintJobWatch::newestJob(const QString& printer
     if (count < 0)
         return std::nullopt;
     return newest;
+}
+
+std::optional<std::vector<PrintJobState>> CupsPrintJobWatch::jobsAfter(const QString& printer,
+                                                                       int afterId)
+{
+    std::vector<PrintJobState> jobs;
+    const int count = userJobs(printer, "all", [&jobs, afterId](int id, int state) {
+        if (id > afterId)
+            jobs.push_back({id, state >= IPP_JSTATE_CANCELED, state == IPP_JSTATE_COMPLETED});
+    });
+    if (count < 0)
+        return std::nullopt;
+    std::sort(jobs.begin(), jobs.end(),
+              [](const PrintJobState& a, const PrintJobState& b) { return a.id < b.id; });
+    return jobs;
 }
 
 void CupsPrintJobWatch::cancelJob(const QString& printer, int id)

@@ -57,4 +57,9 @@ PlainStatus ensure(uid_t uid, const std::string& folder)
     return check(uid, folder);
 }
 
+std::string earlierJobFileName(long jobId)
+{
+    return std::string(SpoolFileName) + "." + std::to_string(jobId);
+}
+
 } // namespace WorkFolder

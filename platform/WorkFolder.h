@@ -32,4 +32,10 @@ inline constexpr const char* SpoolFileName = "tmp.ps";
 inline constexpr const char* JobRecordName = "tmp.ps.job";
 inline constexpr const char* PdfmarksFileName = "pdfmarks";
 
+// One print can reach the printer as several jobs (the office starts a new job
+// where the paper changes). When a job arrives while the previous job's document
+// is still the spool file, that document is kept beside it as "tmp.ps.<its job
+// id>", so every job of a print is there for the program to put together.
+std::string earlierJobFileName(long jobId);
+
 } // namespace WorkFolder

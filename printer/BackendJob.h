@@ -25,3 +25,6 @@ std::optional<BackendJob> parseBackendArguments(const std::vector<std::string>& 
 // Carriage returns and line feeds in the title become blanks, so every field
 // stays on its own line.
 std::string formatJobRecord(const BackendJob& job);
+
+// The job id of a record that formatJobRecord wrote; nothing for any other text.
+std::optional<long> jobIdOfRecord(const std::string& record);

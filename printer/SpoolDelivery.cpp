@@ -131,6 +131,26 @@ PlainStatus replaceAtomically(int folder, const char* finalName,
     return {};
 }
 
+// The job id in the record beside the spool file, if there is a record.
+std::optional<long> recordedJobId(int folder)
+{
+    FileDescriptor record(
+        ::openat(folder, WorkFolder::JobRecordName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (record.get() < 0)
+        return std::nullopt;
+    std::array<char, 4096> text{};
+    std::size_t size = 0;
+    while (size < text.size()) {
+        const ssize_t got = ::read(record.get(), text.data() + size, text.size() - size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        size += static_cast<std::size_t>(got);
+    }
+    return jobIdOfRecord(std::string(text.data(), size));
+}
+
 } // namespace
 
 DeliveryServices systemDeliveryServices()
@@ -176,11 +196,17 @@ DeliveryOutcome deliverJob(const BackendJob& job, int inputFd, const DeliverySer
                 return got;
         }
     };
-    const auto dropOldRecord = [&folder] {
+    const auto setEarlierJobAside = [&folder, &job] {
+        // The recorded job's document would be lost under the new one: it may be the
+        // first part of the same print.
+        if (const std::optional<long> earlier = recordedJobId(folder.get());
+            earlier && *earlier != job.id)
+            ::renameat(folder.get(), WorkFolder::SpoolFileName, folder.get(),
+                       WorkFolder::earlierJobFileName(*earlier).c_str());
         ::unlinkat(folder.get(), WorkFolder::JobRecordName, 0);
     };
-    if (const PlainStatus spooled =
-            replaceAtomically(folder.get(), WorkFolder::SpoolFileName, readInput, dropOldRecord);
+    if (const PlainStatus spooled = replaceAtomically(folder.get(), WorkFolder::SpoolFileName,
+                                                      readInput, setEarlierJobAside);
         !spooled.ok())
         return cancel(spooled.message());
 

@@ -8,13 +8,15 @@
 #include <string>
 #include <sys/types.h>
 
-// Puts one job's PostScript into its user's work folder: "tmp.ps", then the job
-// record "tmp.ps.job". Each file is written under a fresh temporary name that is
+// Puts one job's document (the office's PDF, or PostScript) into its user's work folder: "tmp.ps",
+// then the job record "tmp.ps.job". Each file is written under a fresh temporary name that is
 // created exclusively and without following links, and then renamed over the old
 // one, so a reader sees the previous file or the complete new one and nothing in
 // between. The record is written only after "tmp.ps" is complete and the previous
 // record is removed before "tmp.ps" is replaced: a record always describes the
-// "tmp.ps" beside it.
+// "tmp.ps" beside it. The document of the job that the old record names is not
+// lost: it is renamed to "tmp.ps.<that job's id>" first, so that a print that
+// reached the printer as several jobs can be put together again.
 //
 // A job that cannot be delivered (unknown user, empty stream, any error) is
 // cancelled and leaves no file of its own: the previous job's files stay as they

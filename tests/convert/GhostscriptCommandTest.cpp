@@ -13,6 +13,7 @@ GhostscriptCommand classicCommand(const ConversionSettings& s)
     classic.facts.program = QStringLiteral("F\\gs\\gs8.64\\bin\\gswin32c");
     classic.facts.hasSetPdfWrite = true;
     classic.distillerParametersFirst = false;
+    classic.opaqueBelowPdf14 = false;
     return BuildGhostscriptCommand(s, QStringLiteral("E:\\PDF\\Sales 2009.pdf"),
                                    QStringLiteral("C:\\tmp.ps"), QStringLiteral("C:\\pdfmarks"),
                                    classic);
@@ -128,6 +129,39 @@ TEST(GhostscriptCommandTest, HighEncryptionRaisesLevelOnePointThree)
     EXPECT_EQ(classicCommand(s).compatibilityLevel, QStringLiteral("1.4"));
     s.encryptionLevel = 0;
     EXPECT_EQ(classicCommand(s).compatibilityLevel, QStringLiteral("1.3"));
+}
+
+// Below PDF 1.4 transparency is drawn opaque, so that no page becomes one picture
+// without its text; from 1.4 on, and at the 128-bit key's raised level, it stays.
+TEST(GhostscriptCommandTest, OnlyPdf13DrawsTransparencyOpaque)
+{
+    const struct
+    {
+        const char* version;
+        int encryptionLevel;
+        bool opaque;
+    } rows[] = {{"V1.3(Acrobat 4.xx)", 0, true},
+                {"V1.4(Acrobat 5.xx)", 0, false},
+                {"V1.5(Acrobat 6.xx)", 0, false},
+                {"V1.3(Acrobat 4.xx)", 1, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.version);
+        ConversionSettings s;
+        s.pdfVersion = QString::fromLatin1(row.version);
+        s.securityEnabled = 1;
+        s.ownerPasswordEnabled = 1;
+        s.ownerPassword = QStringLiteral("o");
+        s.encryptionLevel = row.encryptionLevel;
+        const GhostscriptCommand cmd =
+            BuildGhostscriptCommand(s, QStringLiteral("/o.pdf"), QStringLiteral("/w/tmp.ps"),
+                                    QStringLiteral("/w/pdfmarks"), GhostscriptCommandOptions{});
+        const QStringList args = cmd.arguments();
+        EXPECT_EQ(args.contains(QStringLiteral("-dNOTRANSPARENCY")), row.opaque);
+        if (row.opaque) {
+            EXPECT_EQ(args.indexOf(QStringLiteral("-dNOTRANSPARENCY")),
+                      args.indexOf(QStringLiteral("-dCompatibilityLevel=1.3")) + 1);
+        }
+    }
 }
 
 TEST(GhostscriptCommandTest, ArgumentsCarryAnyTextAsOneArgumentEach)

@@ -8,6 +8,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,75 @@ TEST_F(PrintJobTest, WaitsForThisUsersNewJob)
             << status.message().toStdString();
         EXPECT_LE(jobs.elapsed, row.until + PrintJobPollInterval);
         EXPECT_GE(jobs.elapsed, row.until);
+    }
+}
+
+// A print that reached CUPS as three jobs: the wait goes on past the first job's
+// record until the newest job is recorded, then the three become one PDF.
+TEST_F(PrintJobTest, APrintOfSeveralJobsBecomesOneDocument)
+{
+    ASSERT_TRUE(PrepareWorkFolder(work).ok());
+    const QList<QSize> a4{{595, 842}}, letter{{612, 792}, {612, 792}}, wide{{842, 595}};
+    const auto deliver = [this](int job, const QList<QSize>& pages) {
+        // What the backend does: the recorded job's document moves aside first.
+        if (QFile::exists(PostScriptJobRecord(work)))
+            QFile::rename(PostScriptSpoolFile(work), EarlierJobFile(work, job - 1));
+        printerFinishes(job, tinyPdf(pages));
+    };
+    jobs.jobsAt.insert({0ms, {8, false, false}});
+    jobs.jobsAt.insert({0ms, {9, false, false}});
+    jobs.jobsAt.insert({0ms, {10, false, false}});
+    jobs.actions.insert({1s, [&] { deliver(8, a4); }});
+    jobs.actions.insert({2s, [&] { deliver(9, letter); }});
+    jobs.actions.insert({3s, [&] { deliver(10, wide); }});
+
+    const Status status =
+        WaitForPrintedJob(work, CurrentUserName(), PrintJobState{7, true, true}, jobs);
+    ASSERT_TRUE(status.ok()) << status.message().toStdString();
+    EXPECT_GE(jobs.elapsed, 3s);
+    EXPECT_TRUE(EarlierJobFiles(work).isEmpty());
+    const CommandOutput info =
+        runTool({QStringLiteral("pdfinfo"), QStringLiteral("-f"), QStringLiteral("1"),
+                 QStringLiteral("-l"), QStringLiteral("9"), PostScriptSpoolFile(work)});
+    EXPECT_TRUE(info.output.contains(QStringLiteral("Pages:           4")))
+        << info.output.toStdString();
+    for (const char* page : {"Page    1 size:  595 x 842", "Page    2 size:  612 x 792",
+                             "Page    3 size:  612 x 792", "Page    4 size:  842 x 595"})
+        EXPECT_TRUE(info.output.contains(QLatin1String(page))) << page;
+}
+
+// Whatever keeps a print from being whole fails it, naming the job.
+TEST_F(PrintJobTest, APrintWithAJobMissingFails)
+{
+    const QByteArray pdf = tinyPdf({{595, 842}});
+    const struct
+    {
+        const char* name;
+        std::vector<PrintJobState> print;
+        QByteArray earlier; // the document left for job 11; none when empty
+        const char* reason;
+    } rows[] = {
+        {"earlier job cancelled", {{11, true, false}, {12, true, true}}, pdf, "cancelled job 11"},
+        {"earlier job left nothing",
+         {{11, true, true}, {12, true, true}},
+         {},
+         "job 11, one of the 2"},
+        {"earlier job not a PDF",
+         {{11, true, true}, {12, true, true}},
+         "%!PS-Adobe-3.0\n",
+         "not a PDF"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(work).removeRecursively();
+        ASSERT_TRUE(PrepareWorkFolder(work).ok());
+        writeFile(PostScriptSpoolFile(work), pdf);
+        if (!row.earlier.isEmpty())
+            writeFile(EarlierJobFile(work, 11), row.earlier);
+        const Status status = CollectPrintedJobs(work, row.print);
+        EXPECT_FALSE(status.ok());
+        EXPECT_TRUE(status.message().contains(QLatin1String(row.reason)))
+            << status.message().toStdString();
     }
 }
 

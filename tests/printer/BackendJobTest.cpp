@@ -45,6 +45,15 @@ TEST(BackendJobTest, RecordKeepsEveryFieldOnItsLine)
     EXPECT_EQ(formatJobRecord(job), "job-id=314\nuser=alice\ntitle=Q1  report final \n");
     job.title.clear();
     EXPECT_EQ(formatJobRecord(job), "job-id=314\nuser=alice\ntitle=\n");
+    EXPECT_EQ(jobIdOfRecord(formatJobRecord(job)), 314);
+}
+
+TEST(BackendJobTest, OnlyAWellFormedRecordNamesAJob)
+{
+    for (const char* record :
+         {"", "job-id=", "job-id=\n", "job-id=0\n", "job-id=07\n", "job-id=+7\n", "job-id=-7\n",
+          "job-id=7", "job-id=7x\n", "jobid=7\n", "job-id=99999999999999999999999\n"})
+        EXPECT_FALSE(jobIdOfRecord(record)) << record;
 }
 
 } // namespace

@@ -87,11 +87,27 @@ TEST_F(SpoolDeliveryTest, WritesTheSpoolFileThenItsRecord)
         EXPECT_EQ(st.st_mode & 07777, S_ISDIR(st.st_mode) ? 0700u : 0600u) << file.toStdString();
     }
 
-    // The next job replaces both.
+    // The next job replaces both, and keeps the recorded job's document under its
+    // id: it may be the first part of the same print.
     ASSERT_EQ(deliver("%!PS second", "alice", 8, "Next").exitCode, CUPS_BACKEND_OK);
     EXPECT_EQ(readFile(spoolFile()), QByteArray("%!PS second"));
     EXPECT_EQ(readFile(record()), QByteArray("job-id=8\nuser=alice\ntitle=Next\n"));
-    EXPECT_EQ(entries().size(), 2);
+    EXPECT_EQ(readFile(folder + QStringLiteral("/tmp.ps.7")), postScript);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("tmp.ps"), QStringLiteral("tmp.ps.7"),
+                                      QStringLiteral("tmp.ps.job")}));
+}
+
+TEST_F(SpoolDeliveryTest, OnlyARecordedJobIsKeptAside)
+{
+    // A spool file without a record (what a failed delivery leaves) is replaced, and
+    // a record that names no job keeps nothing either.
+    ASSERT_EQ(deliver("%!PS first", "alice", 4).exitCode, CUPS_BACKEND_OK);
+    ASSERT_TRUE(QFile::remove(record()));
+    ASSERT_EQ(deliver("%!PS second", "alice", 5).exitCode, CUPS_BACKEND_OK);
+    writeFile(record(), "job-id=05\nuser=alice\ntitle=t\n");
+    ASSERT_EQ(deliver("%!PS second", "alice", 6).exitCode, CUPS_BACKEND_OK);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("tmp.ps"), QStringLiteral("tmp.ps.job")}));
+    EXPECT_EQ(readFile(spoolFile()), QByteArray("%!PS second"));
 }
 
 TEST_F(SpoolDeliveryTest, RefusedJobsLeaveThePreviousJobAlone)

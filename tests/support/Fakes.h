@@ -70,17 +70,29 @@ public:
 };
 
 // CUPS and a clock that only moves when the converter sleeps. `jobsAt` gives the
-// newest job of the user from a time on; `at` runs an action once a time is reached.
+// newest job of the user from a time on (and, for a print of several jobs, the
+// state of each job from that time on); `actions` run once their time is reached.
 struct FakeJobWatch final : PrintJobWatch
 {
-    std::optional<PrintJobState> newestJob(const QString&) override
+    std::optional<std::vector<PrintJobState>> jobsAfter(const QString&, int afterId) override
     {
-        std::optional<PrintJobState> job =
-            unreachable ? std::nullopt : std::optional(PrintJobState{});
+        if (unreachable)
+            return std::nullopt;
+        std::map<int, PrintJobState> latest;
         for (const auto& [time, state] : jobsAt)
-            if (!unreachable && time <= elapsed)
-                job = state;
-        return job;
+            if (time <= elapsed && state.id > afterId)
+                latest[state.id] = state;
+        std::vector<PrintJobState> jobs;
+        for (const auto& [id, state] : latest)
+            jobs.push_back(state);
+        return jobs;
+    }
+    std::optional<PrintJobState> newestJob(const QString& printer) override
+    {
+        const std::optional<std::vector<PrintJobState>> jobs = jobsAfter(printer, 0);
+        if (!jobs)
+            return std::nullopt;
+        return jobs->empty() ? PrintJobState{} : jobs->back();
     }
     void cancelJob(const QString&, int id) override { cancelled.push_back(id); }
     std::chrono::steady_clock::time_point now() override

@@ -77,3 +77,32 @@ QByteArray PrintJobRecordText(int job, const QString& user)
 {
     return QStringLiteral("job-id=%1\nuser=%2\ntitle=book.ods\n").arg(job).arg(user).toUtf8();
 }
+
+QByteArray tinyPdf(const QList<QSize>& pageSizes)
+{
+    // Objects: 1 catalogue, 2 page tree, 3.. one per page.
+    QList<QByteArray> objects;
+    QByteArray kids;
+    for (qsizetype i = 0; i < pageSizes.size(); ++i)
+        kids += QByteArray::number(3 + i) + " 0 R ";
+    objects << "<< /Type /Catalog /Pages 2 0 R >>";
+    objects << "<< /Type /Pages /Kids [ " + kids + "] /Count " +
+                   QByteArray::number(pageSizes.size()) + " >>";
+    for (const QSize& size : pageSizes)
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +
+                       QByteArray::number(size.width()) + " " + QByteArray::number(size.height()) +
+                       "] >>";
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -30,6 +32,10 @@ void writeFile(const QString& path, const QByteArray& bytes);
 // A one-page PostScript program with a line of text and a 160 x 160 colour image of
 // noise (deterministic), enough for JPEG settings to show in the file size.
 QByteArray samplePostScript(const QString& title = QStringLiteral("Printed title"));
+
+// A valid PDF with one empty page per size (width x height in points), written by
+// hand so that a test needs no program to make it.
+QByteArray tinyPdf(const QList<QSize>& pageSizes);
 
 struct CommandOutput
 {
