@@ -47,8 +47,10 @@ protected:
             SCOPED_TRACE(input.toStdString());
             const QString pdf = out + QLatin1Char('/') + QFileInfo(input).completeBaseName() +
                                 QStringLiteral(".pdf");
-            EXPECT_TRUE(output.contains(QStringLiteral("converted: ") + pdf)) << output.toStdString();
-            const CommandOutput text = runTool({QStringLiteral("pdftotext"), pdf, QStringLiteral("-")});
+            EXPECT_TRUE(output.contains(QStringLiteral("converted: ") + pdf))
+                << output.toStdString();
+            const CommandOutput text =
+                runTool({QStringLiteral("pdftotext"), pdf, QStringLiteral("-")});
             EXPECT_EQ(text.exitCode, 0);
             EXPECT_FALSE(text.output.contains(files.token)) << text.output.toStdString();
         }
@@ -72,8 +74,8 @@ TEST_F(OutsideTest, NoRequestLeavesNoLocalFileLeaksAndNoMacroRuns)
     EXPECT_EQ(QDir(files.markFolder).entryList(QDir::Files), QStringList());
     EXPECT_FALSE(output.contains(Shared)) << output.toStdString();
     // The documents still show what they carry themselves.
-    EXPECT_TRUE(runTool({QStringLiteral("pdftotext"), out + QStringLiteral("/workbook external.pdf"),
-                         QStringLiteral("-")})
+    EXPECT_TRUE(runTool({QStringLiteral("pdftotext"),
+                         out + QStringLiteral("/workbook external.pdf"), QStringLiteral("-")})
                     .output.contains(QStringLiteral("cached external value")));
 }
 

@@ -1,8 +1,8 @@
 // The network of the office: the choice, and what a program in a network of its own
 // can still reach.
+#include "OwnNetwork.h"
 #include "BackgroundProcess.h"
 #include "OutsideFiles.h"
-#include "OwnNetwork.h"
 #include "TestFiles.h"
 
 #include <QFile>
@@ -30,7 +30,9 @@ TEST(OwnNetwork, TheOfficeGetsOneUnlessAskedNotToOrPrintingNeedsTheNetwork)
     const Status refused = Status::failure(QStringLiteral("the system refuses it"), EPERM);
     const Row rows[] = {
         {"possible", {false, socket, Status()}, true, QString()},
-        {"asked not to", {true, socket, Status()}, false,
+        {"asked not to",
+         {true, socket, Status()},
+         false,
          QStringLiteral("TABLORIA_OFFICE_NETWORK=shared")},
         {"print service over the network",
          {false, QStringLiteral("localhost:631"), Status()},
@@ -68,8 +70,8 @@ seen.append("uid %d gid %d" % (os.getuid(), os.getgid()))
 open(result, "w").write(" | ".join(seen))
 )");
     ProcessRequest request;
-    request.arguments = {QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"), script, url,
-                         socketPath, result};
+    request.arguments = {
+        QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"), script, url, socketPath, result};
     request.ownNetwork = ownNetwork;
     Result<std::unique_ptr<BackgroundProcess>> started = BackgroundProcess::start(request);
     EXPECT_TRUE(started.ok()) << started.status().message().toStdString();
