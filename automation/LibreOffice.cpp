@@ -16,6 +16,10 @@ QString xmlEscaped(const QString& text)
 
 QString settingItem(const ProfileSetting& setting)
 {
+    if (setting.remove)
+        return QStringLiteral(
+                   "<item oor:path=\"%1\"><node oor:name=\"%2\" oor:op=\"remove\"/></item>")
+            .arg(xmlEscaped(setting.path), xmlEscaped(setting.name));
     return QStringLiteral("<item oor:path=\"%1\"><prop oor:name=\"%2\" "
                           "oor:op=\"fuse\"><value>%3</value></prop></item>")
         .arg(xmlEscaped(setting.path), xmlEscaped(setting.name), xmlEscaped(setting.value));
@@ -68,6 +72,58 @@ std::vector<ProfileSetting> WarmStartSettings(const QString& version)
              version}};
 }
 
+std::vector<ProfileSetting> ClosedDocumentSettings()
+{
+    const QString scripting = QStringLiteral("/org.openoffice.Office.Common/Security/Scripting");
+    std::vector<ProfileSetting> settings = {
+        // Macros: never, whatever the document or its location claims.
+        {scripting, QStringLiteral("MacroSecurityLevel"), QStringLiteral("3")},
+        {scripting, QStringLiteral("DisableMacrosExecution"), QStringLiteral("true")},
+        {scripting, QStringLiteral("OfficeBasic"), QStringLiteral("0")},
+        {scripting, QStringLiteral("SecureURL"), QString()},
+        {scripting, QStringLiteral("CheckDocumentEvents"), QStringLiteral("true")},
+        {scripting, QStringLiteral("ExecutePlugins"), QStringLiteral("false")},
+        // Linked pictures and other content a document only names.
+        {scripting, QStringLiteral("BlockUntrustedRefererLinks"), QStringLiteral("true")},
+        {QStringLiteral("/org.openoffice.Office.Common/Misc"), QStringLiteral("PluginsEnabled"),
+         QStringLiteral("false")},
+        {QStringLiteral("/org.openoffice.Office.Java/VirtualMachine"), QStringLiteral("Enable"),
+         QStringLiteral("false")},
+        // Links (DDE, OLE, sections, other workbooks, web services): never updated.
+        // Calc counts 0 always, 1 never, 2 on request; Writer 0 never, 1 on request.
+        {QStringLiteral("/org.openoffice.Office.Calc/Content/Update"), QStringLiteral("Link"),
+         QStringLiteral("1")},
+        {QStringLiteral("/org.openoffice.Office.Writer/Content/Update"), QStringLiteral("Link"),
+         QStringLiteral("0")},
+        // A workbook's formulas keep the results it was saved with (1: never recalculated).
+        {QStringLiteral("/org.openoffice.Office.Calc/Formula/Load"),
+         QStringLiteral("OOXMLRecalcMode"), QStringLiteral("1")},
+        {QStringLiteral("/org.openoffice.Office.Calc/Formula/Load"),
+         QStringLiteral("ODFRecalcMode"), QStringLiteral("1")},
+    };
+    // The macros of Excel, Word and PowerPoint files are not even read.
+    for (const char* application : {"Calc", "Writer", "Impress"}) {
+        const QString path = QStringLiteral("/org.openoffice.Office.%1/Filter/Import/VBA")
+                                 .arg(QLatin1String(application));
+        settings.push_back({path, QStringLiteral("Load"), QStringLiteral("false")});
+        if (qstrcmp(application, "Impress") != 0)
+            settings.push_back({path, QStringLiteral("Executable"), QStringLiteral("false")});
+    }
+    // The content providers that reach other machines: WebDAV for http, https and
+    // webdav URLs, FTP, CMIS. What is left reads the document's own package and
+    // local files only.
+    // The path is written as the office writes it back, so that it is found again.
+    const QString providers = QStringLiteral(
+        "/org.openoffice.ucb.Configuration/ContentProviders/"
+        "org.openoffice.ucb.Configuration:ContentProvidersDataPrimaryKeys['Local']/SecondaryKeys/"
+        "org.openoffice.ucb.Configuration:ContentProvidersDataSecondaryKeys['Office']/"
+        "ProviderData");
+    for (const char* provider : {"Provider3", "Provider4", "Provider4a", "Provider12",
+                                 "Provider12a", "Provider12b", "Provider6", "Provider43"})
+        settings.push_back({providers, QLatin1String(provider), QString(), true});
+    return settings;
+}
+
 Status WriteProfileSettings(const QString& profileFolder,
                             const std::vector<ProfileSetting>& settings)
 {
@@ -93,7 +149,7 @@ Status WriteProfileSettings(const QString& profileFolder,
             continue;
         // Any other value LibreOffice wrote for this setting goes.
         const QRegularExpression other(
-            QStringLiteral("<item oor:path=\"%1\"><prop oor:name=\"%2\"[^\n]*?</item>\n?")
+            QStringLiteral("<item oor:path=\"%1\"><(?:prop|node) oor:name=\"%2\"[^\n]*?</item>\n?")
                 .arg(QRegularExpression::escape(xmlEscaped(setting.path)),
                      QRegularExpression::escape(xmlEscaped(setting.name))));
         text.remove(other);

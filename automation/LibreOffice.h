@@ -1,19 +1,23 @@
 #pragma once
 
+#include "OwnNetwork.h"
 #include "Status.h"
 
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 // One value of the LibreOffice configuration that the office needs in its profile,
-// e.g. {"/org.openoffice.Office.Calc/Print/Other", "AllSheets", "true"}.
+// e.g. {"/org.openoffice.Office.Calc/Print/Other", "AllSheets", "true"}; or, with
+// remove, the member name of the set at path taken away.
 struct ProfileSetting
 {
     QString path;
     QString name;
     QString value;
+    bool remove = false;
 };
 
 struct LibreOfficeOptions
@@ -31,6 +35,12 @@ struct LibreOfficeOptions
     std::chrono::milliseconds callLimit = std::chrono::minutes(3);
     // How long to wait for another conversion that holds the profile.
     std::chrono::milliseconds lockLimit = std::chrono::minutes(4);
+    // Whether the office gets a network of its own, asked before its first start;
+    // empty: ChooseOfficeNetwork(CurrentNetworkFacts()).
+    std::function<NetworkChoice()> chooseNetwork;
+    // Told once, at the first start without a network of its own, why: the settings
+    // alone then keep documents inside.
+    std::function<void(const QString& why)> onSharedNetwork;
 };
 
 // <cache>/tabloria/lo-profile, the cache being $XDG_CACHE_HOME or ~/.cache.
@@ -48,6 +58,14 @@ QString LibreOfficeVersion(const QString& programFolder);
 // version as the last one started on the profile, without which each start of a
 // headless office takes its first-start tests again (several seconds).
 std::vector<ProfileSetting> WarmStartSettings(const QString& version);
+
+// The settings that keep a document inside: no macro of it runs, by any event or
+// any kind of macro; no link of it (pictures, objects, sections, other workbooks,
+// web services) is updated or followed; and the office has no way to speak http,
+// https, WebDAV, FTP or CMIS at all, so that a web page's style sheets, pictures and
+// frames, and whatever a setting here misses, cannot be fetched either. A document
+// shows what it carries itself.
+std::vector<ProfileSetting> ClosedDocumentSettings();
 
 // Writes settings into profileFolder/user/registrymodifications.xcu, replacing any
 // other value of the same settings and keeping everything else.

@@ -222,7 +222,8 @@ struct UnoOffice::Impl
     int generation = 0;
     std::map<OfficeDocument, HeldDocument> documents;
     OfficeDocument nextDocument = 0;
-    QString lastEnd; // how the previous office ended, when it ended by itself
+    QString lastEnd;                      // how the previous office ended, when it ended by itself
+    std::optional<NetworkChoice> network; // chosen before the first start
 
     QString profileUrl() const
     {
@@ -284,6 +285,8 @@ Status UnoOffice::Impl::start()
         return Status::failure(QStringLiteral("LibreOffice left on the profile %1: %2")
                                    .arg(options.profileFolder, ended.message()));
     std::vector<ProfileSetting> settings = WarmStartSettings(LibreOfficeVersion(folder.value()));
+    const std::vector<ProfileSetting> closed = ClosedDocumentSettings();
+    settings.insert(settings.end(), closed.begin(), closed.end());
     settings.insert(settings.end(), options.settings.begin(), options.settings.end());
     if (const Status written = WriteProfileSettings(options.profileFolder, settings); !written.ok())
         return written;
@@ -308,6 +311,13 @@ Status UnoOffice::Impl::start()
     // They would override the printer the office is told to use.
     request.environment = {{QStringLiteral("PRINTER"), std::nullopt},
                            {QStringLiteral("LPDEST"), std::nullopt}};
+    if (!network) {
+        network = options.chooseNetwork ? options.chooseNetwork()
+                                        : ChooseOfficeNetwork(CurrentNetworkFacts());
+        if (!network->own && options.onSharedNetwork)
+            options.onSharedNetwork(network->whyShared);
+    }
+    request.ownNetwork = network->own;
 
     for (int attempt = 0;; ++attempt) {
         Result<std::unique_ptr<BackgroundProcess>> started = BackgroundProcess::start(request);
@@ -394,8 +404,10 @@ Result<Reference<lang::XComponent>> UnoOffice::Impl::loadInOffice(const OfficeLo
         property("Hidden", uno::Any(true)),
         property("ReadOnly", uno::Any(true)),
         property("FilterName", uno::Any(toOUString(request.filter))),
-        // Never run a macro of a file we only print.
+        // Never run a macro of a file we only print (MacroExecutionMode NEVER_EXECUTE),
+        // and never update its links (UpdateDocMode NO_UPDATE): it shows what it holds.
         property("MacroExecutionMode", uno::Any(sal_Int16(0))),
+        property("UpdateDocMode", uno::Any(sal_Int16(0))),
         property("InteractionHandler",
                  uno::Any(Reference<task::XInteractionHandler>(questions.get()))),
     };
@@ -571,6 +583,11 @@ std::optional<pid_t> UnoOffice::processId() const
     if (!d->process)
         return std::nullopt;
     return d->process->pid();
+}
+
+std::optional<NetworkChoice> UnoOffice::network() const
+{
+    return d->network;
 }
 
 const QString& UnoOffice::profileFolder() const

@@ -15,7 +15,10 @@
 // LibreOffice the user has open is never disturbed and never takes our requests; a
 // lock beside the profile keeps a second conversion from starting another office on
 // it, and an office left on the profile by a crash is ended before the start. The
-// profile carries the settings of the options and those a warm start needs.
+// profile carries the settings of the options, those a warm start needs and
+// ClosedDocumentSettings(), and every document is loaded with its macros and link
+// updates off. Where it can, the office also runs in a network of its own
+// (OwnNetwork.h), so that a setting missed still cannot reach anywhere.
 //
 // An office that has ended (a crash, a kill) is started again by the next load; the
 // documents it held are lost, and printing one of them fails. An office that does
@@ -46,6 +49,8 @@ public:
 
     // The office process while one runs.
     std::optional<pid_t> processId() const;
+    // The network of the office, once one has started.
+    std::optional<NetworkChoice> network() const;
     const QString& profileFolder() const;
 
 private:

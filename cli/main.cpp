@@ -148,8 +148,16 @@ int main(int argc, char** argv)
     PosixProcessRunner processes;
     TerminalPrompter prompter(terminal, parsed.options.openPassword);
     ImmediatePacing pacing;
-    // One office for the whole run; it ends with the program.
-    UnoOffice office(StandardOfficeOptions());
+    // One office for the whole run; it ends with the program. Where it cannot have a
+    // network of its own, the user learns it once: the windows say nothing.
+    LibreOfficeOptions officeOptions = StandardOfficeOptions();
+    officeOptions.onSharedNetwork = [&terminal](const QString& why) {
+        terminal.printMessage(QStringLiteral("tabloria-convert: LibreOffice runs without a network "
+                                             "of its own (%1); only its settings keep documents "
+                                             "from reaching out")
+                                  .arg(why));
+    };
+    UnoOffice office(std::move(officeOptions));
     AutomationRegistry automation;
     RegisterStandardServers(automation, office, spooler);
     QtPicturePrinter pictures;

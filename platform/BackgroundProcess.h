@@ -17,8 +17,9 @@
 class BackgroundProcess
 {
 public:
-    // Starts request.arguments with request.environment; the working directory and
-    // time limit of the request are not used.
+    // Starts request.arguments with request.environment, in a network of its own when
+    // request.ownNetwork; the working directory and time limit of the request are not
+    // used.
     static Result<std::unique_ptr<BackgroundProcess>> start(const ProcessRequest& request);
 
     ~BackgroundProcess();

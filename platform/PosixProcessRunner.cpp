@@ -1,6 +1,7 @@
 #include "PosixProcessRunner.h"
 
 #include "BackgroundProcess.h"
+#include "OwnNetwork.h"
 #include "RunRegistry.h"
 
 #include <QFile>
@@ -24,6 +25,13 @@ extern char** environ;
 namespace {
 
 constexpr qsizetype OutputKept = 64 * 1024;
+
+// The step at which a background child failed, as it reports it to its parent.
+enum ChildStep : int
+{
+    Network = 1,
+    Exec = 2
+};
 
 std::vector<std::string> buildEnvironment(const ProcessRequest& request)
 {
@@ -279,8 +287,10 @@ Result<std::unique_ptr<BackgroundProcess>> BackgroundProcess::start(const Proces
     ChildVectors child(request);
     std::vector<char*>& argv = child.argv;
     std::vector<char*>& envp = child.envp;
+    const OwnNetworkSetup network = PrepareOwnNetwork();
 
-    // The child reports a failed exec through this pipe, which closes on success.
+    // The child reports a failed step (its network, or the exec) through this pipe,
+    // which closes on success.
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
         return Status::failure(QStringLiteral("cannot create a pipe: %1")
@@ -317,25 +327,33 @@ Result<std::unique_ptr<BackgroundProcess>> BackgroundProcess::start(const Proces
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::execve(path.c_str(), argv.data(), envp.data());
-        const int err = errno;
-        [[maybe_unused]] const ssize_t written = ::write(report[1], &err, sizeof err);
+        int failed[2] = {ChildStep::Network, 0};
+        if (!request.ownNetwork || (failed[1] = EnterOwnNetwork(network)) == 0) {
+            ::execve(path.c_str(), argv.data(), envp.data());
+            failed[0] = ChildStep::Exec;
+            failed[1] = errno;
+        }
+        [[maybe_unused]] const ssize_t written = ::write(report[1], failed, sizeof failed);
         ::_exit(127);
     }
     ::close(report[1]);
-    int err = 0;
+    int failed[2] = {0, 0};
     ssize_t got = 0;
     do {
-        got = ::read(report[0], &err, sizeof err);
+        got = ::read(report[0], failed, sizeof failed);
     } while (got < 0 && errno == EINTR);
     ::close(report[0]);
-    if (got == static_cast<ssize_t>(sizeof err)) {
+    if (got == static_cast<ssize_t>(sizeof failed)) {
         int status = 0;
         ::waitpid(pid, &status, 0);
+        const QString why = QString::fromLocal8Bit(std::strerror(failed[1]));
+        if (failed[0] == ChildStep::Network)
+            return Status::failure(QStringLiteral("%1 could not be given a network of its own: %2")
+                                       .arg(request.arguments.first(), why),
+                                   failed[1]);
         return Status::failure(
-            QStringLiteral("%1 could not be started: %2")
-                .arg(request.arguments.first(), QString::fromLocal8Bit(std::strerror(err))),
-            err);
+            QStringLiteral("%1 could not be started: %2").arg(request.arguments.first(), why),
+            failed[1]);
     }
     return std::unique_ptr<BackgroundProcess>(new BackgroundProcess(pid));
 }

@@ -24,6 +24,9 @@ struct ProcessRequest
     // Kill whatever the program left running in its process group once it has exited
     // (without waiting for it: what left the program is not ours to reap).
     bool endGroupOnExit = false;
+    // Start the program in a network of its own (OwnNetwork.h); the start fails when
+    // none can be made. Only BackgroundProcess::start honours it.
+    bool ownNetwork = false;
 };
 
 struct ProcessOutcome

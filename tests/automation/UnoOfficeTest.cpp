@@ -1,6 +1,8 @@
 // The office of a run against the real LibreOffice, on a profile of its own.
 #include "UnoOffice.h"
 
+#include "BackgroundProcess.h"
+#include "OutsideFiles.h"
 #include "ProcessSearch.h"
 #include "TestFiles.h"
 
@@ -15,6 +17,8 @@
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -137,6 +141,110 @@ TEST_F(UnoOfficeTest, StoppedOfficeLeftOnTheProfileIsEndedBeforeTheStart)
     int status = 0;
     EXPECT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status));
+}
+
+// The import filter the servers give each kind of file.
+QString filterFor(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix == QStringLiteral("docx"))
+        return QStringLiteral("MS Word 2007 XML");
+    if (suffix == QStringLiteral("rtf"))
+        return QStringLiteral("Rich Text Format");
+    if (suffix == QStringLiteral("html"))
+        return QStringLiteral("HTML (StarWriter)");
+    if (suffix == QStringLiteral("xlsx"))
+        return QStringLiteral("Calc MS Excel 2007 XML");
+    if (suffix == QStringLiteral("pptx"))
+        return QStringLiteral("Impress MS PowerPoint 2007 XML");
+    return QStringLiteral("OpenDocument Text Flat XML");
+}
+
+// The kernel's name of a process's network namespace, "net:[NUMBER]".
+QByteArray networkOf(pid_t pid)
+{
+    char target[64] = {};
+    const QByteArray link = QByteArrayLiteral("/proc/") + QByteArray::number(pid) + "/ns/net";
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+    return length > 0 ? QByteArray(target, static_cast<int>(length)) : QByteArray();
+}
+
+// Every kind of outside reference, loaded as the servers load it and held for a
+// while (the office fetches some things from its idle loop), with the office in a
+// network of its own and, as where none can be made, without: the settings alone
+// must keep every request in.
+class OutsideReferenceTest : public UnoOfficeTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(OutsideReferenceTest, NoRequestLeavesAndNoMacroRuns)
+{
+    const bool own = GetParam();
+    RequestListener listener;
+    ASSERT_TRUE(listener.listening());
+    const OutsideFiles files = makeOutsideFiles(scratch.path(), listener.baseUrl());
+    ASSERT_FALSE(files.documents.isEmpty());
+    QStringList told;
+    options.chooseNetwork = [own] {
+        return own ? NetworkChoice{true, {}} : NetworkChoice{false, QStringLiteral("a test")};
+    };
+    options.onSharedNetwork = [&told](const QString& why) { told.append(why); };
+
+    UnoOffice office(options);
+    std::vector<OfficeDocument> held;
+    for (const QString& path : files.documents + QStringList{files.macroDocument}) {
+        SCOPED_TRACE(path.toStdString());
+        const Result<OfficeDocument> loaded = office.load({path, filterFor(path), {}, {}, {}});
+        ASSERT_TRUE(loaded.ok()) << loaded.status().message().toStdString();
+        held.push_back(loaded.value());
+    }
+    ASSERT_TRUE(office.network().has_value());
+    EXPECT_EQ(office.network()->own, own);
+    const QByteArray network = networkOf(*office.processId());
+    ASSERT_FALSE(network.isEmpty());
+    EXPECT_EQ(network != networkOf(::getpid()), own) << network.toStdString();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    for (OfficeDocument document : held)
+        office.close(document);
+    office.end();
+
+    EXPECT_EQ(listener.requests(), QStringList());
+    EXPECT_EQ(QDir(files.markFolder).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(told, own ? QStringList() : QStringList{QStringLiteral("a test")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Networks, OutsideReferenceTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& row) {
+                             return row.param ? "OwnNetwork" : "SettingsAlone";
+                         });
+
+// The other side: an office with its macros allowed runs the macro document's
+// opening macro, so the document above would have shown a macro that ran.
+TEST_F(UnoOfficeTest, TheMacroDocumentRunsItsMacroWhereMacrosAreAllowed)
+{
+    const OutsideFiles files =
+        makeOutsideFiles(scratch.path(), QStringLiteral("http://127.0.0.1:9"));
+    const QString profile = scratch.file(QStringLiteral("allowing"));
+    ASSERT_TRUE(
+        WriteProfileSettings(profile, {{QStringLiteral("/org.openoffice.Office.Common/"
+                                                       "Security/Scripting"),
+                                        QStringLiteral("MacroSecurityLevel"), QStringLiteral("0")}})
+            .ok());
+    ProcessRequest request;
+    request.arguments = {QStringLiteral("soffice"),
+                         QStringLiteral("-env:UserInstallation=") +
+                             QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
+                         QStringLiteral("--headless"),
+                         QStringLiteral("--norestore"),
+                         QStringLiteral("--infilter=OpenDocument Text Flat XML"),
+                         files.macroDocument};
+    Result<std::unique_ptr<BackgroundProcess>> office = BackgroundProcess::start(request);
+    ASSERT_TRUE(office.ok()) << office.status().message().toStdString();
+    const QString mark = files.markFolder + QStringLiteral("/Load");
+    for (int i = 0; i < 900 && !QFile::exists(mark); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    office.value()->end(std::chrono::seconds(5));
+    EXPECT_TRUE(QFile::exists(mark));
 }
 
 TEST(UnoOfficeInstall, MissingOfficeNamesItsPackage)

@@ -1,7 +1,7 @@
 // tabloria-test-save-protected SOURCE TARGET FILTER PASSWORD-FILE: the office opens
 // SOURCE and saves it as TARGET through the export filter FILTER, protected by the
-// password on the first line of PASSWORD-FILE (UTF-8). The end-to-end tests make their locked workbooks
-// with it; an office of its own, on a profile of its own, does the work.
+// password on the first line of PASSWORD-FILE (UTF-8). The end-to-end tests make their locked
+// workbooks with it; an office of its own, on a profile of its own, does the work.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -69,7 +69,8 @@ int main(int argc, char** argv)
 
     const QString folder = QStringLiteral("/usr/lib/libreoffice/program");
     QTemporaryDir profile;
-    const QString pipe = QStringLiteral("tabloria-fixture-%1").arg(QCoreApplication::applicationPid());
+    const QString pipe =
+        QStringLiteral("tabloria-fixture-%1").arg(QCoreApplication::applicationPid());
     QProcess office;
     const auto start = [&] {
         office.start(folder + QStringLiteral("/soffice.bin"),
@@ -85,7 +86,8 @@ int main(int argc, char** argv)
         rtl::Bootstrap::set(rtl::OUString("URE_MORE_TYPES"),
                             ou(url(folder) + QStringLiteral("/types/offapi.rdb")));
         const Reference<uno::XComponentContext> local =
-            cppu::defaultBootstrap_InitialComponentContext(ou(url(folder) + QStringLiteral("/unorc")));
+            cppu::defaultBootstrap_InitialComponentContext(
+                ou(url(folder) + QStringLiteral("/unorc")));
         const Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(local);
         Reference<uno::XComponentContext> remote;
         for (int attempt = 0; !remote.is(); ++attempt) {
@@ -111,7 +113,8 @@ int main(int argc, char** argv)
         const beans::PropertyValue saving[] = {property("FilterName", uno::Any(ou(args[3]))),
                                                property("Password", uno::Any(ou(password)))};
         const uno::Sequence<beans::PropertyValue> save(saving, 2);
-        Reference<frame::XStorable>(document, uno::UNO_QUERY_THROW)->storeToURL(ou(url(args[2])), save);
+        Reference<frame::XStorable>(document, uno::UNO_QUERY_THROW)
+            ->storeToURL(ou(url(args[2])), save);
         Reference<util::XCloseable>(document, uno::UNO_QUERY_THROW)->close(true);
         try {
             desktop->terminate();
