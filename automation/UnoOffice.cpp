@@ -160,18 +160,15 @@ public:
             request->getRequest().isExtractableTo(cppu::UnoType<task::PasswordRequest>::get());
         if (password)
             m_passwordAsked = true;
-        Reference<task::XInteractionContinuation> abort;
-        Reference<task::XInteractionContinuation> approve;
+        // Every question is answered no, as the office answers without anyone to ask:
+        // a password comes with the load arguments or not at all, and a file the
+        // office would have to repair is not the file we were given.
         for (const Reference<task::XInteractionContinuation>& c : request->getContinuations()) {
-            if (Reference<task::XInteractionAbort>(c, uno::UNO_QUERY).is())
-                abort = c;
-            else if (Reference<task::XInteractionApprove>(c, uno::UNO_QUERY).is())
-                approve = c;
+            if (Reference<task::XInteractionAbort>(c, uno::UNO_QUERY).is()) {
+                c->select();
+                return;
+            }
         }
-        const Reference<task::XInteractionContinuation>& answer =
-            password || !approve.is() ? abort : approve;
-        if (answer.is())
-            answer->select();
     }
 
     bool passwordAsked() const { return m_passwordAsked; }

@@ -212,7 +212,9 @@ with zipfile.ZipFile(folder + "/kind-xltm.xltm", "w", zipfile.ZIP_DEFLATED) as t
         if (QFile::exists(fixtures->file(name)))
             return;
         const QString password = fixtures->file(QStringLiteral("locked password"));
-        writeFile(password, "Sesam öffne dich\n");
+        // At most 15 characters: the old Excel format silently leaves a workbook open
+        // when its password is longer.
+        writeFile(password, "Sesam oeffne\n");
         ProcessRequest request;
         request.arguments = {QStringLiteral(SAVE_PROTECTED),
                              fixtures->file(QStringLiteral("budget.xls")), fixtures->file(name),
@@ -287,7 +289,7 @@ TEST_F(ExcelToPdfTest, LockedWorkbookConvertsWithItsPasswordOnly)
                                      .arg(fixture(name)));
 
         prompter.shown.clear();
-        prompter.passwords = {QStringLiteral("Sesam öffne dich")};
+        prompter.passwords = {QStringLiteral("Sesam oeffne")};
         const ConverterResult right = convert(name);
         ASSERT_TRUE(right.written) << right.failure.toStdString();
         EXPECT_TRUE(prompter.shown.isEmpty());
@@ -298,6 +300,8 @@ TEST_F(ExcelToPdfTest, LockedWorkbookConvertsWithItsPasswordOnly)
         EXPECT_EQ(prompter.passwordsAskedFor.size(), 3);
         prompter.passwordsAskedFor.clear();
         EXPECT_EQ(spooler.defaultPrinter().value(), before);
+        // The next kind has the same PDF name.
+        QFile::remove(right.outputPath);
     }
 }
 

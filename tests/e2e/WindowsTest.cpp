@@ -158,7 +158,7 @@ TEST_F(WindowsTest, LockedWorkbooksAskForTheirPasswordInTheBox)
     REQUIRE_PELLUCOR();
     ScratchFolder folder;
     const QString password = folder.file(QStringLiteral("password"));
-    writeFile(password, "Sesam öffne dich\n");
+    writeFile(password, "Sesam oeffne\n");
     ProcessRequest save;
     save.arguments = {QStringLiteral(SAVE_PROTECTED), fixture("budget.xls"),
                       folder.file(QStringLiteral("right.xls")), QStringLiteral("MS Excel 97"),
@@ -185,7 +185,7 @@ TEST_F(WindowsTest, LockedWorkbooksAskForTheirPasswordInTheBox)
 
     // The boxes and the finish dialog run modally: they are answered from inside
     // their loops.
-    const QList<std::optional<QString>> typed = {QStringLiteral("Sesam öffne dich"),
+    const QList<std::optional<QString>> typed = {QStringLiteral("Sesam oeffne"),
                                                  QStringLiteral("guess"), std::nullopt};
     qsizetype answered = 0;
     CFinishDlg& finish = window.convertPage().finishDialog();
