@@ -115,19 +115,7 @@ protected:
     QString referencePdf(const QString& name)
     {
         const QString folder = fixtures->file(QStringLiteral("reference"));
-        ProcessRequest request;
-        request.arguments = {QStringLiteral("soffice"),
-                             QStringLiteral("-env:UserInstallation=") + referenceProfileUrl(),
-                             QStringLiteral("--headless"),
-                             QStringLiteral("--norestore"),
-                             QStringLiteral("--convert-to"),
-                             QStringLiteral("pdf"),
-                             QStringLiteral("--outdir"),
-                             folder,
-                             fixtures->file(name)};
-        request.timeout = std::chrono::minutes(3);
-        request.endGroupOnExit = true;
-        processes.RunAndWait(request);
+        runExport(name, QStringLiteral("pdf"), folder);
         return folder + QLatin1Char('/') + QFileInfo(name).completeBaseName() +
                QStringLiteral(".pdf");
     }
@@ -135,6 +123,12 @@ protected:
     // The office saves fixtures in the formats it writes: name becomes the base name
     // with the extension of format ("xls:MS Excel 97").
     void saveAs(const QString& name, const QString& format)
+    {
+        runExport(name, format, fixtures->path());
+    }
+
+    // The office's --convert-to of the fixture name into folder.
+    void runExport(const QString& name, const QString& format, const QString& folder)
     {
         ProcessRequest request;
         request.arguments = {QStringLiteral("soffice"),
@@ -144,7 +138,7 @@ protected:
                              QStringLiteral("--convert-to"),
                              format,
                              QStringLiteral("--outdir"),
-                             fixtures->path(),
+                             folder,
                              fixtures->file(name)};
         request.timeout = std::chrono::minutes(3);
         request.endGroupOnExit = true;
