@@ -32,6 +32,28 @@ std::shared_ptr<QPDF> openDocument(const QString& path, const QByteArray& passwo
     return document;
 }
 
+// Writes document over output through a temporary file in its folder, encrypted as
+// it was read (the same key, so the same passwords open it). libqpdf's failures
+// come out as exceptions; the file's as the Status.
+Status writeDocument(QPDF& document, const QString& output)
+{
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::failure(
+            QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
+    QPDFWriter writer(document);
+    writer.setOutputMemory();
+    writer.setPreserveEncryption(true);
+    writer.write();
+    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+    const auto size = static_cast<qint64>(buffer->getSize());
+    if (file.write(reinterpret_cast<const char*>(buffer->getBuffer()), size) != size ||
+        !file.commit())
+        return Status::failure(
+            QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
+    return {};
+}
+
 // A font's name without the six-letter tag of its subset ("ABCDEF+Name").
 std::string familyOf(QPDFObjectHandle font)
 {
@@ -180,27 +202,12 @@ Status join(const QStringList& parts, const QString& output)
         }
     }
 
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(
-            QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
     try {
-        QPDFWriter writer(joined);
-        writer.setOutputMemory();
-        writer.write();
-        const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-        const auto size = static_cast<qint64>(buffer->getSize());
-        if (file.write(reinterpret_cast<const char*>(buffer->getBuffer()), size) != size)
-            return Status::failure(
-                QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
+        return writeDocument(joined, output);
     } catch (const std::exception& e) {
         return Status::failure(QStringLiteral("the pages of %1 cannot be put together: %2")
                                    .arg(QFileInfo(output).fileName(), reason(e)));
     }
-    if (!file.commit())
-        return Status::failure(
-            QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
-    return {};
 }
 
 Result<int> restoreTextMaps(const QString& source, const QString& output,
@@ -238,21 +245,8 @@ Result<int> restoreTextMaps(const QString& source, const QString& output,
         if (restored == 0)
             return 0;
 
-        QSaveFile file(output);
-        if (!file.open(QIODevice::WriteOnly))
-            return Status::failure(
-                QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
-        QPDFWriter writer(*written);
-        writer.setOutputMemory();
-        // The same encryption, key and all, as Ghostscript wrote.
-        writer.setPreserveEncryption(true);
-        writer.write();
-        const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-        const auto size = static_cast<qint64>(buffer->getSize());
-        if (file.write(reinterpret_cast<const char*>(buffer->getBuffer()), size) != size ||
-            !file.commit())
-            return Status::failure(
-                QStringLiteral("%1 cannot be written: %2").arg(output, file.errorString()));
+        if (const Status saved = writeDocument(*written, output); !saved.ok())
+            return saved;
         return restored;
     } catch (const std::exception& e) {
         return Status::failure(

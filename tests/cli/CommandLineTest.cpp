@@ -19,6 +19,16 @@
 
 namespace {
 
+// A reader of standard input that answers "typed" and notes each path and prompt
+// it was asked with as "path|prompt".
+PasswordReader typedInto(QStringList& asked)
+{
+    return [&asked](const QString& path, const QString& prompt) -> Result<QString> {
+        asked << path + QLatin1Char('|') + prompt;
+        return QStringLiteral("typed");
+    };
+}
+
 ParsedCommandLine parse(std::initializer_list<const char*> args)
 {
     QStringList list;
@@ -137,11 +147,7 @@ TEST(CommandLineTest, PasswordsComeFromFiles)
     EXPECT_EQ(p.options.settings.userPasswordEnabled, 1);
 
     QStringList asked;
-    const PasswordReader fromInput = [&](const QString& path,
-                                         const QString& prompt) -> Result<QString> {
-        asked << path + QLatin1Char('|') + prompt;
-        return QStringLiteral("typed");
-    };
+    const PasswordReader fromInput = typedInto(asked);
     p = ParseCommandLine(
         {QStringLiteral("--owner-password-file"), QStringLiteral("-"), QStringLiteral("a.xls")},
         fromInput);
@@ -201,11 +207,7 @@ TEST(CommandLineTest, OpenPasswordComesFromAFile)
     EXPECT_FALSE(ParseCommandLine({QStringLiteral("a.xls")}).options.openPassword.has_value());
 
     QStringList asked;
-    const PasswordReader fromInput = [&](const QString& path,
-                                         const QString& prompt) -> Result<QString> {
-        asked << path + QLatin1Char('|') + prompt;
-        return QStringLiteral("typed");
-    };
+    const PasswordReader fromInput = typedInto(asked);
     p = ParseCommandLine(
         {QStringLiteral("--open-password-file"), QStringLiteral("-"), QStringLiteral("a.xls")},
         fromInput);

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class QuietShell final : public Shell
@@ -71,6 +73,18 @@ protected:
     {
         qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id))->click();
     }
+
+    // Presses Convert and runs the window until finished() says the finish dialog
+    // was read (four minutes at most), then waits for the run's worker.
+    void convertUntil(CZembrinDlg& window, const std::function<bool()>& finished)
+    {
+        click(window, 1023);
+        QElapsedTimer clock;
+        clock.start();
+        while (!finished() && clock.elapsed() < 240000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        window.convertPage().WaitForRun();
+    }
 };
 
 TEST_F(WindowsTest, TwoWorkbooksWithTitleAndOwnerPassword)
@@ -113,12 +127,7 @@ TEST_F(WindowsTest, TwoWorkbooksWithTitleAndOwnerPassword)
     });
     watch.start(50);
 
-    click(window, 1023);
-    QElapsedTimer clock;
-    clock.start();
-    while (finishNames.isEmpty() && clock.elapsed() < 240000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    window.convertPage().WaitForRun();
+    convertUntil(window, [&] { return !finishNames.isEmpty(); });
     SetShell(nullptr);
 
     for (const ShownMessage& m : MessageBoxes::Shown())
@@ -212,12 +221,7 @@ TEST_F(WindowsTest, LockedWorkbooksAskForTheirPasswordInTheBox)
     });
     watch.start(50);
 
-    click(window, 1023);
-    QElapsedTimer clock;
-    clock.start();
-    while (finishNames.isEmpty() && clock.elapsed() < 240000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    window.convertPage().WaitForRun();
+    convertUntil(window, [&] { return !finishNames.isEmpty(); });
     watch.stop();
     SetShell(nullptr);
 

@@ -8,6 +8,7 @@
 
 #include "CAboutDlg.h"
 #include "CFinishDlg.h"
+#include "CPasswordDlg.h"
 #include "CZembrinDlg.h"
 #include "StandardEngine.h"
 
@@ -121,5 +122,12 @@ int main(int argc, char** argv)
         finish.done(IDCANCEL);
     });
     finish.DoModal();
+
+    CPasswordDlg locked(folder + QStringLiteral("/Salaries 2027.xlsx"), &window);
+    QTimer::singleShot(0, &locked, [&locked] {
+        shoot(locked, QStringLiteral("password.png"));
+        locked.SendCommand(IDCANCEL);
+    });
+    locked.DoModal();
     return 0;
 }
