@@ -110,7 +110,7 @@ public:
               std::unique_lock<std::mutex> lock(m_mutex);
               if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
                   m_expired = true;
-                  ::kill(-group, SIGKILL);
+                  KillProcessGroup(group);
               }
           })
     {

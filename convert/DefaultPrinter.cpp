@@ -1,6 +1,7 @@
 #include "DefaultPrinter.h"
 
 #include "PrintContract.h"
+#include "PrivateFile.h"
 #include "Prompter.h"
 #include "RunRegistry.h"
 
@@ -36,25 +37,8 @@ std::recursive_mutex& switchMutex()
 
 Status writeRecord(const QString& workFolder, const SavedPrinter& saved)
 {
-    const QString path = DefaultPrinterRecord(workFolder);
-    const QString temporary = path + QStringLiteral(".new");
-    // A leftover of an interrupted write; if it cannot go, the exclusive open below says so.
-    (void)RemoveWorkFile(temporary);
-    const QByteArray name = QFile::encodeName(temporary);
-    const int fd =
-        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return Status::failure(QString::fromLocal8Bit(std::strerror(errno)), errno);
-    const QByteArray text = saved ? saved->toUtf8() + '\n' : QByteArray();
-    const bool written =
-        ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size();
-    const int err = errno;
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || !written ||
-        ::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
-        ::unlink(name.constData());
-        return Status::failure(QString::fromLocal8Bit(std::strerror(written ? errno : err)), errno);
-    }
-    return {};
+    return PrivateFile::replace(DefaultPrinterRecord(workFolder),
+                                saved ? saved->toUtf8() + '\n' : QByteArray());
 }
 
 QString printerText(const SavedPrinter& printer)

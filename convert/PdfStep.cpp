@@ -7,6 +7,7 @@
 #include "Pdfmarks.h"
 #include "PrintContract.h"
 #include "PrintJob.h"
+#include "PrivateFile.h"
 #include "ProcessRunner.h"
 #include "Prompter.h"
 #include "RunRegistry.h"
@@ -37,57 +38,16 @@ QString errnoText()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-Status writePdfmarks(const QString& path, const QByteArray& bytes)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd =
-        ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return Status::failure(errnoText(), errno);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int err = errno;
-            ::close(fd);
-            return Status::failure(QString::fromLocal8Bit(std::strerror(err)), err);
-        }
-        done += n;
-    }
-    if (::close(fd) != 0)
-        return Status::failure(errnoText(), errno);
-    return {};
-}
-
-// The permissions a new file gets from this process: 0666 less the umask, which
-// Linux reports in /proc/self/status (reading it with umask() would change it).
-mode_t newFileMode()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("Umask:"))
-                return static_cast<mode_t>(
-                    0666 & ~std::strtoul(line.mid(6).trimmed().constData(), nullptr, 8));
-        }
-    }
-    return 0644;
-}
-
 // An empty file of our own in the destination folder for Ghostscript to write.
 Result<QString> createTemporaryOutput(const QString& folder)
 {
-    QByteArray pattern = QFile::encodeName(WithTrailingSlash(folder)) + ".tabloria-XXXXXX.pdf";
-    const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
-    if (fd < 0)
-        return Status::failure(
-            QStringLiteral("the folder %1 cannot be written: %2").arg(folder, errnoText()), errno);
-    ::fchmod(fd, newFileMode());
-    ::close(fd);
-    return QFile::decodeName(pattern);
+    Result<QString> created =
+        PrivateFile::createTemporary(folder, QStringLiteral(".tabloria-"), QStringLiteral(".pdf"));
+    if (!created.ok())
+        return Status::failure(QStringLiteral("the folder %1 cannot be written: %2")
+                                   .arg(folder, created.status().message()),
+                               created.status().code());
+    return created;
 }
 
 QString lastLines(const QByteArray& output, int count)
@@ -99,31 +59,22 @@ QString lastLines(const QByteArray& output, int count)
 }
 
 // Writes the security arguments to a file only the user can read, for Ghostscript's
-// "@file": on the command line every local user could read them.
+// "@file": on the command line every local user could read them. The file is the
+// run's from before it exists, so that an interruption never leaves it behind.
 Result<QString> writeArgumentFile(const QString& workFolder, const QByteArray& text)
 {
     const QString path = GhostscriptArgumentFile(workFolder);
-    const QByteArray name = QFile::encodeName(path);
-    ::unlink(name.constData());
-    const int fd =
-        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return Status::failure(errnoText(), errno);
     RunRegistry::addFile(path);
-    const bool written =
-        ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size();
-    const int err = errno;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(name.constData());
+    if (Status written = PrivateFile::write(path, text); !written.ok()) {
         RunRegistry::removeFile(path);
-        return Status::failure(QString::fromLocal8Bit(std::strerror(written ? errno : err)), errno);
+        return written;
     }
     return path;
 }
 
 void removeRegistered(const QString& path)
 {
-    ::unlink(QFile::encodeName(path).constData());
+    (void)PrivateFile::remove(path);
     RunRegistry::removeFile(path);
 }
 
@@ -206,7 +157,7 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
     }
 
     const QString pdfmarks = PdfmarksFile(services.workFolder);
-    const Status written = writePdfmarks(
+    const Status written = PrivateFile::write(
         pdfmarks, PdfmarksBytes(WithDocumentDefaults(settings, sourcePath, CurrentUserFullName())));
     if (!written.ok()) {
         result.failure =

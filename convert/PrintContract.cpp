@@ -1,5 +1,6 @@
 #include "PrintContract.h"
 
+#include "PrivateFile.h"
 #include "WorkFolder.h"
 
 #include <QDir>
@@ -68,9 +69,5 @@ QString GhostscriptArgumentFile(const QString& workFolder)
 
 Status RemoveWorkFile(const QString& path)
 {
-    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        return Status::failure(QStringLiteral("%1 cannot be removed: %2")
-                                   .arg(path, QString::fromLocal8Bit(std::strerror(errno))),
-                               errno);
-    return {};
+    return PrivateFile::remove(path);
 }

@@ -5,6 +5,7 @@
 #include "PrintContract.h"
 #include "PrintJob.h"
 #include "PrintJobWatch.h"
+#include "PrivateFile.h"
 #include "RunRegistry.h"
 #include "Spooler.h"
 #include "StandardConverters.h"
@@ -38,7 +39,7 @@ Status AbandonRun(const QString& workFolder, Spooler& spooler, PrintJobWatch& jo
     if (job && job->id > 0 && !job->ended)
         jobs.cancelJob(PostScriptPrinterName, job->id);
     RemoveWorkFiles(workFolder);
-    ::unlink(QFile::encodeName(GhostscriptArgumentFile(workFolder)).constData());
+    (void)PrivateFile::remove(GhostscriptArgumentFile(workFolder));
     return FinishUnconfirmedRestore(spooler, workFolder);
 }
 
@@ -46,13 +47,13 @@ QString UseRunTemporaryFolder()
 {
     const QByteArray base =
         qEnvironmentVariableIsEmpty("TMPDIR") ? QByteArray("/tmp") : qgetenv("TMPDIR");
-    QByteArray pattern = base + "/tabloria-run-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
+    const Result<QString> folder = PrivateFile::createTemporaryFolder(
+        QFile::decodeName(base), QStringLiteral("tabloria-run-"));
+    if (!folder.ok())
         return {};
-    const QString folder = QFile::decodeName(pattern);
-    RunRegistry::addFolder(folder);
-    qputenv("TMPDIR", pattern);
-    return folder;
+    RunRegistry::addFolder(folder.value());
+    qputenv("TMPDIR", QFile::encodeName(folder.value()));
+    return folder.value();
 }
 
 void RemoveRunTemporaryFolder(const QString& folder)

@@ -44,3 +44,7 @@ private:
     pid_t m_pid = 0;
     std::optional<int> m_exitStatus;
 };
+
+// Kills every process of group at once (SIGKILL). Safe from any thread: for a
+// watchdog that must stop a program whose owner is blocked in a call to it.
+void KillProcessGroup(pid_t group);

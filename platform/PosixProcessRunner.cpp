@@ -1,81 +1,116 @@
 #include "PosixProcessRunner.h"
 
-#include "BackgroundProcess.h"
-#include "OwnNetwork.h"
+#include "ChildProcess.h"
 #include "RunRegistry.h"
+#include "Status.h"
+#include "UniqueFd.h"
 
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/close_range.h>
-#include <map>
 #include <poll.h>
 #include <spawn.h>
-#include <string>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 constexpr qsizetype OutputKept = 64 * 1024;
+// After the program has ended, something it started may hold its output open; what
+// is there is read for this long, then no longer listened to.
+constexpr std::chrono::milliseconds DrainTime(200);
 
-// The step at which a background child failed, as it reports it to its parent.
-enum ChildStep : int
-{
-    Network = 1,
-    Exec = 2
-};
+using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> buildEnvironment(const ProcessRequest& request)
+QString errnoText(int code)
 {
-    std::map<std::string, std::string> vars;
-    for (char** e = environ; e && *e; ++e) {
-        const std::string entry(*e);
-        const auto eq = entry.find('=');
-        if (eq != std::string::npos)
-            vars[entry.substr(0, eq)] = entry.substr(eq + 1);
-    }
-    for (const auto& [name, value] : request.environment) {
-        const std::string key = name.toStdString();
-        if (value)
-            vars[key] = value->toStdString();
-        else
-            vars.erase(key);
-    }
-    std::vector<std::string> out;
-    out.reserve(vars.size());
-    for (const auto& [name, value] : vars)
-        out.push_back(name + "=" + value);
-    return out;
+    return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// The argument and environment vectors of a child, in the form exec takes.
-struct ChildVectors
+// The spawn attributes of every child: /dev/null as input, the output pipe as
+// standard output and error, default signal handling, and a process group of its
+// own. Destroyed with their owner.
+class SpawnSetup
 {
-    explicit ChildVectors(const ProcessRequest& request) : env(buildEnvironment(request))
+public:
+    SpawnSetup(const ProcessRequest& request, int output)
     {
-        for (const QString& a : request.arguments)
-            args.push_back(QFile::encodeName(a).toStdString());
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
+        if (!request.workingDirectory.isEmpty()) {
+            m_cwd = QFile::encodeName(request.workingDirectory).toStdString();
+            posix_spawn_file_actions_addchdir_np(&actions, m_cwd.c_str());
+        }
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        sigaddset(&defaults, SIGINT);
+        sigaddset(&defaults, SIGTERM);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
+                                                  POSIX_SPAWN_SETSIGMASK);
     }
+    ~SpawnSetup()
+    {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
 
-    std::vector<std::string> args;
-    std::vector<std::string> env;
-    std::vector<char*> argv;
-    std::vector<char*> envp;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+
+private:
+    std::string m_cwd;
 };
+
+// A started program and the read end of its output.
+struct Child
+{
+    pid_t pid = 0;
+    UniqueFd output;
+};
+
+// Starts the program of request with its output into a new pipe. The child leads a
+// process group of its own, registered with the run: an interruption of the run ends
+// the group, with whatever the program started in it.
+Result<Child> start(const ProcessRequest& request)
+{
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return Status::failure(QStringLiteral("cannot create a pipe: %1").arg(errnoText(errno)),
+                               errno);
+    Child child{0, UniqueFd(pipeFds[0])};
+    const UniqueFd childEnd(pipeFds[1]);
+    if (RunRegistry::abandoned())
+        return Status::failure(QStringLiteral("the run was interrupted"));
+
+    ChildVectors vectors(request);
+    const SpawnSetup setup(request, childEnd.get());
+    const bool searchPath = vectors.args[0].find('/') == std::string::npos;
+    const int rc = searchPath
+                       ? ::posix_spawnp(&child.pid, vectors.argv[0], &setup.actions,
+                                        &setup.attributes, vectors.argv.data(), vectors.envp.data())
+                       : ::posix_spawn(&child.pid, vectors.argv[0], &setup.actions,
+                                       &setup.attributes, vectors.argv.data(), vectors.envp.data());
+    if (rc != 0)
+        return Status::failure(QStringLiteral("%1 could not be started: %2")
+                                   .arg(request.arguments.first(), errnoText(rc)),
+                               rc);
+    RunRegistry::addProcessGroup(child.pid);
+    return child;
+}
 
 void appendOutput(QByteArray& output, const char* data, qsizetype size)
 {
@@ -84,21 +119,33 @@ void appendOutput(QByteArray& output, const char* data, qsizetype size)
         output.remove(0, output.size() - OutputKept);
 }
 
-// Whether child has ended, without reaping it: until it is reaped its number
-// cannot name another process group, so its own group can still be killed safely.
-bool hasExited(pid_t child)
+// Reads the child's output until it has ended and its output is drained, or until
+// deadline (time_point::max() for none). Returns whether the deadline came first.
+bool pump(const Child& child, Clock::time_point deadline, QByteArray& output)
 {
-    siginfo_t info{};
-    return ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
-           info.si_pid == child;
-}
-
-int reap(pid_t child)
-{
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    std::optional<Clock::time_point> drainUntil;
+    bool outputOpen = true;
+    char buffer[8192];
+    for (;;) {
+        if (!drainUntil && HasExited(child.pid))
+            drainUntil = Clock::now() + DrainTime;
+        if (drainUntil && (!outputOpen || Clock::now() >= *drainUntil))
+            return false;
+        if (!drainUntil && Clock::now() >= deadline)
+            return true;
+        if (!outputOpen) {
+            ::usleep(20 * 1000);
+            continue;
+        }
+        pollfd pfd{child.output.get(), POLLIN, 0};
+        if (::poll(&pfd, 1, 50) > 0) {
+            const ssize_t n = ::read(child.output.get(), buffer, sizeof buffer);
+            if (n > 0)
+                appendOutput(output, buffer, n);
+            else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+                outputOpen = false;
+        }
     }
-    return status;
 }
 
 // Ends the group of a child that is still running: asks it to end, gives our own
@@ -108,10 +155,32 @@ int reap(pid_t child)
 int endRunningGroup(pid_t child)
 {
     ::kill(-child, SIGTERM);
-    for (int i = 0; i < 40 && !hasExited(child); ++i)
+    for (int i = 0; i < 40 && !HasExited(child); ++i)
         ::usleep(50 * 1000);
     ::kill(-child, SIGKILL);
-    return reap(child);
+    return Reap(child);
+}
+
+// Reaps the child (ending its group first when it ran out of time) and fills in how
+// it ended. The group leaves the run's registry before its number can be given to
+// another.
+void finish(const Child& child, const ProcessRequest& request, ProcessOutcome& outcome)
+{
+    int status = 0;
+    if (outcome.timedOut) {
+        status = endRunningGroup(child.pid);
+        RunRegistry::removeProcessGroup(child.pid);
+    } else {
+        // What the child left in its group is killed without waiting for it.
+        if (request.endGroupOnExit)
+            ::kill(-child.pid, SIGKILL);
+        RunRegistry::removeProcessGroup(child.pid);
+        status = Reap(child.pid);
+    }
+    if (WIFSIGNALED(status))
+        outcome.signal = WTERMSIG(status);
+    else if (!outcome.timedOut && WIFEXITED(status))
+        outcome.exitCode = WEXITSTATUS(status);
 }
 
 } // namespace
@@ -136,267 +205,16 @@ ProcessOutcome PosixProcessRunner::RunAndWait(const ProcessRequest& request)
         outcome.error = QStringLiteral("no program was named");
         return outcome;
     }
-
-    ChildVectors child(request);
-    std::vector<std::string>& args = child.args;
-    std::vector<char*>& argv = child.argv;
-    std::vector<char*>& envp = child.envp;
-
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        outcome.error = QStringLiteral("cannot create a pipe: %1")
-                            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    Result<Child> child = start(request);
+    if (!child.ok()) {
+        outcome.error = child.status().message();
         return outcome;
     }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    std::string cwd;
-    if (!request.workingDirectory.isEmpty()) {
-        cwd = QFile::encodeName(request.workingDirectory).toStdString();
-        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    }
-
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
-                                        POSIX_SPAWN_SETSIGMASK);
-
-    if (RunRegistry::abandoned()) {
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attr);
-        outcome.error = QStringLiteral("the run was interrupted");
-        return outcome;
-    }
-    pid_t pid = 0;
-    const bool searchPath = args[0].find('/') == std::string::npos;
-    const int rc = searchPath
-                       ? ::posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), envp.data())
-                       : ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    ::close(pipeFds[1]);
-
-    if (rc != 0) {
-        ::close(pipeFds[0]);
-        outcome.error =
-            QStringLiteral("%1 could not be started: %2")
-                .arg(request.arguments.first(), QString::fromLocal8Bit(std::strerror(rc)));
-        return outcome;
-    }
-    outcome.pid = pid;
-    // The child leads a process group of its own: an interruption of the run ends
-    // the group, with whatever the program started in it.
-    RunRegistry::addProcessGroup(pid);
-
-    using Clock = std::chrono::steady_clock;
-    const auto deadline =
-        request.timeout ? std::optional(Clock::now() + *request.timeout) : std::nullopt;
-    int status = 0;
-    bool exited = false;
-    bool pipeOpen = true;
-    std::optional<Clock::time_point> drainUntil;
-    char buffer[8192];
-
-    for (;;) {
-        if (!exited) {
-            if (hasExited(pid)) {
-                exited = true;
-                // Something the program started may hold the pipe open; read what is
-                // there for a moment, then stop listening.
-                drainUntil = Clock::now() + std::chrono::milliseconds(200);
-            }
-        }
-        if (exited && (!pipeOpen || Clock::now() >= *drainUntil))
-            break;
-        if (!exited && deadline && Clock::now() >= *deadline) {
-            outcome.timedOut = true;
-            status = endRunningGroup(pid);
-            exited = true;
-            break;
-        }
-        if (!pipeOpen) {
-            ::usleep(20 * 1000);
-            continue;
-        }
-        pollfd pfd{pipeFds[0], POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, 50);
-        if (ready > 0) {
-            const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-            if (n > 0)
-                appendOutput(outcome.output, buffer, n);
-            else if (n == 0 || (errno != EINTR && errno != EAGAIN))
-                pipeOpen = false;
-        }
-    }
-    ::close(pipeFds[0]);
-
-    if (!outcome.timedOut) {
-        // What the child left in its group is killed without waiting, then the child
-        // is reaped. The group leaves the run's registry before its number can be
-        // given to another.
-        if (request.endGroupOnExit)
-            ::kill(-pid, SIGKILL);
-        RunRegistry::removeProcessGroup(pid);
-        status = reap(pid);
-    } else {
-        RunRegistry::removeProcessGroup(pid);
-    }
-
-    if (!outcome.timedOut) {
-        if (WIFEXITED(status))
-            outcome.exitCode = WEXITSTATUS(status);
-        else if (WIFSIGNALED(status))
-            outcome.signal = WTERMSIG(status);
-    } else if (WIFSIGNALED(status)) {
-        outcome.signal = WTERMSIG(status);
-    }
+    outcome.pid = child.value().pid;
+    const Clock::time_point deadline =
+        request.timeout ? Clock::now() + *request.timeout : Clock::time_point::max();
+    outcome.timedOut = pump(child.value(), deadline, outcome.output);
+    child.value().output.reset();
+    finish(child.value(), request, outcome);
     return outcome;
-}
-
-Result<std::unique_ptr<BackgroundProcess>> BackgroundProcess::start(const ProcessRequest& request)
-{
-    if (request.arguments.isEmpty())
-        return Status::failure(QStringLiteral("no program was named"));
-    // Everything the child needs is made before the fork: between fork and exec only
-    // async-signal-safe calls are allowed in a program with threads.
-    QString program = request.arguments.first();
-    if (!program.contains(QLatin1Char('/')))
-        program = QStandardPaths::findExecutable(program);
-    if (program.isEmpty())
-        return Status::failure(
-            QStringLiteral("%1 could not be started: %2")
-                .arg(request.arguments.first(), QString::fromLocal8Bit(std::strerror(ENOENT))),
-            ENOENT);
-    const std::string path = QFile::encodeName(program).toStdString();
-    ChildVectors child(request);
-    std::vector<char*>& argv = child.argv;
-    std::vector<char*>& envp = child.envp;
-    const OwnNetworkSetup network = PrepareOwnNetwork();
-
-    // The child reports a failed step (its network, or the exec) through this pipe,
-    // which closes on success.
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
-        return Status::failure(QStringLiteral("cannot create a pipe: %1")
-                                   .arg(QString::fromLocal8Bit(std::strerror(errno))),
-                               errno);
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        const int err = errno;
-        ::close(report[0]);
-        ::close(report[1]);
-        return Status::failure(
-            QStringLiteral("%1 could not be started: %2")
-                .arg(request.arguments.first(), QString::fromLocal8Bit(std::strerror(err))),
-            err);
-    }
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(127);
-        const int null = ::open("/dev/null", O_RDWR);
-        if (null >= 0) {
-            ::dup2(null, STDIN_FILENO);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
-        }
-        // Nothing else of ours goes with it: a pipe it held open would keep whoever
-        // reads the other end waiting for as long as the office runs.
-        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-        ::signal(SIGPIPE, SIG_DFL);
-        ::signal(SIGINT, SIG_DFL);
-        ::signal(SIGTERM, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        int failed[2] = {ChildStep::Network, 0};
-        if (!request.ownNetwork || (failed[1] = EnterOwnNetwork(network)) == 0) {
-            ::execve(path.c_str(), argv.data(), envp.data());
-            failed[0] = ChildStep::Exec;
-            failed[1] = errno;
-        }
-        [[maybe_unused]] const ssize_t written = ::write(report[1], failed, sizeof failed);
-        ::_exit(127);
-    }
-    ::close(report[1]);
-    int failed[2] = {0, 0};
-    ssize_t got = 0;
-    do {
-        got = ::read(report[0], failed, sizeof failed);
-    } while (got < 0 && errno == EINTR);
-    ::close(report[0]);
-    if (got == static_cast<ssize_t>(sizeof failed)) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        const QString why = QString::fromLocal8Bit(std::strerror(failed[1]));
-        if (failed[0] == ChildStep::Network)
-            return Status::failure(QStringLiteral("%1 could not be given a network of its own: %2")
-                                       .arg(request.arguments.first(), why),
-                                   failed[1]);
-        return Status::failure(
-            QStringLiteral("%1 could not be started: %2").arg(request.arguments.first(), why),
-            failed[1]);
-    }
-    return std::unique_ptr<BackgroundProcess>(new BackgroundProcess(pid));
-}
-
-BackgroundProcess::~BackgroundProcess()
-{
-    end(std::chrono::milliseconds(0));
-}
-
-void BackgroundProcess::keep(int status)
-{
-    if (WIFEXITED(status))
-        m_exitStatus = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        m_exitStatus = 128 + WTERMSIG(status);
-    else
-        m_exitStatus = -1;
-}
-
-bool BackgroundProcess::running()
-{
-    if (m_exitStatus)
-        return false;
-    if (!hasExited(m_pid))
-        return true;
-    ::kill(-m_pid, SIGKILL); // what it left in its group
-    keep(reap(m_pid));
-    return false;
-}
-
-void BackgroundProcess::end(std::chrono::milliseconds grace)
-{
-    if (!running())
-        return;
-    if (grace.count() > 0) {
-        ::kill(-m_pid, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + grace;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (!running())
-                return;
-            ::usleep(20 * 1000);
-        }
-    }
-    ::kill(-m_pid, SIGKILL);
-    keep(reap(m_pid));
 }

@@ -1,0 +1,164 @@
+#include "BackgroundProcess.h"
+
+#include "ChildProcess.h"
+#include "OwnNetwork.h"
+#include "UniqueFd.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The step at which a background child failed, as it reports it to its parent.
+enum ChildStep : int
+{
+    Network = 1,
+    Exec = 2
+};
+
+} // namespace
+
+void KillProcessGroup(pid_t group)
+{
+    ::kill(-group, SIGKILL);
+}
+
+Result<std::unique_ptr<BackgroundProcess>> BackgroundProcess::start(const ProcessRequest& request)
+{
+    if (request.arguments.isEmpty())
+        return Status::failure(QStringLiteral("no program was named"));
+    // Everything the child needs is made before the fork: between fork and exec only
+    // async-signal-safe calls are allowed in a program with threads.
+    QString program = request.arguments.first();
+    if (!program.contains(QLatin1Char('/')))
+        program = QStandardPaths::findExecutable(program);
+    if (program.isEmpty())
+        return Status::failure(
+            QStringLiteral("%1 could not be started: %2")
+                .arg(request.arguments.first(), QString::fromLocal8Bit(std::strerror(ENOENT))),
+            ENOENT);
+    const std::string path = QFile::encodeName(program).toStdString();
+    ChildVectors child(request);
+    std::vector<char*>& argv = child.argv;
+    std::vector<char*>& envp = child.envp;
+    const OwnNetworkSetup network = PrepareOwnNetwork();
+
+    // The child reports a failed step (its network, or the exec) through this pipe,
+    // which closes on success.
+    int reportFds[2];
+    if (::pipe2(reportFds, O_CLOEXEC) != 0)
+        return Status::failure(QStringLiteral("cannot create a pipe: %1")
+                                   .arg(QString::fromLocal8Bit(std::strerror(errno))),
+                               errno);
+    UniqueFd reportRead(reportFds[0]);
+    UniqueFd reportWrite(reportFds[1]);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int err = errno;
+        return Status::failure(
+            QStringLiteral("%1 could not be started: %2")
+                .arg(request.arguments.first(), QString::fromLocal8Bit(std::strerror(err))),
+            err);
+    }
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, STDIN_FILENO);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+        }
+        // Nothing else of ours goes with it: a pipe it held open would keep whoever
+        // reads the other end waiting for as long as the office runs.
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        ::signal(SIGPIPE, SIG_DFL);
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        int failed[2] = {ChildStep::Network, 0};
+        if (!request.ownNetwork || (failed[1] = EnterOwnNetwork(network)) == 0) {
+            ::execve(path.c_str(), argv.data(), envp.data());
+            failed[0] = ChildStep::Exec;
+            failed[1] = errno;
+        }
+        [[maybe_unused]] const ssize_t written = ::write(reportWrite.get(), failed, sizeof failed);
+        ::_exit(127);
+    }
+    reportWrite.reset();
+    int failed[2] = {0, 0};
+    ssize_t got = 0;
+    do {
+        got = ::read(reportRead.get(), failed, sizeof failed);
+    } while (got < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof failed)) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        const QString why = QString::fromLocal8Bit(std::strerror(failed[1]));
+        if (failed[0] == ChildStep::Network)
+            return Status::failure(QStringLiteral("%1 could not be given a network of its own: %2")
+                                       .arg(request.arguments.first(), why),
+                                   failed[1]);
+        return Status::failure(
+            QStringLiteral("%1 could not be started: %2").arg(request.arguments.first(), why),
+            failed[1]);
+    }
+    return std::unique_ptr<BackgroundProcess>(new BackgroundProcess(pid));
+}
+
+BackgroundProcess::~BackgroundProcess()
+{
+    end(std::chrono::milliseconds(0));
+}
+
+void BackgroundProcess::keep(int status)
+{
+    if (WIFEXITED(status))
+        m_exitStatus = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        m_exitStatus = 128 + WTERMSIG(status);
+    else
+        m_exitStatus = -1;
+}
+
+bool BackgroundProcess::running()
+{
+    if (m_exitStatus)
+        return false;
+    if (!HasExited(m_pid))
+        return true;
+    ::kill(-m_pid, SIGKILL); // what it left in its group
+    keep(Reap(m_pid));
+    return false;
+}
+
+void BackgroundProcess::end(std::chrono::milliseconds grace)
+{
+    if (!running())
+        return;
+    if (grace.count() > 0) {
+        ::kill(-m_pid, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + grace;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!running())
+                return;
+            ::usleep(20 * 1000);
+        }
+    }
+    ::kill(-m_pid, SIGKILL);
+    keep(Reap(m_pid));
+}
