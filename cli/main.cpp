@@ -1,24 +1,14 @@
 // tabloria-convert: the conversion engine on the command line.
-#include "AutomationRegistry.h"
 #include "CommandLine.h"
 #include "CommandLineRun.h"
 #include "ConversionLock.h"
-#include "CupsSpooler.h"
-#include "InstanceLock.h"
 #include "Interruption.h"
 #include "Pacing.h"
-#include "PosixProcessRunner.h"
-#include "PrintContract.h"
-#include "PrintJobWatch.h"
-#include "ProgramFolder.h"
-#include "QtPicturePrinter.h"
 #include "RunRegistry.h"
 #include "RunShutdown.h"
-#include "StandardConverters.h"
-#include "StandardServers.h"
+#include "StandardRun.h"
 #include "Terminal.h"
 #include "TerminalPage.h"
-#include "UnoOffice.h"
 
 #include <QGuiApplication>
 
@@ -44,8 +34,7 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 // The run as the interruption sees it from its own thread.
 struct RunState
 {
-    QString workFolder;               // written before running is set
-    std::atomic<bool> running{false}; // the lock is held and a run may be under way
+    std::atomic<ConversionRun*> run{nullptr}; // set before its lock is taken
     CommandLineProgress progress;
 };
 
@@ -62,13 +51,9 @@ RunState runState;
     const int done = runState.progress.done.load();
     RestoreTerminalEcho();
     QString restore;
-    if (runState.running.load()) {
-        CupsSpooler spooler;
-        CupsPrintJobWatch jobs;
-        if (const Status abandoned = AbandonRun(runState.workFolder, spooler, jobs);
-            !abandoned.ok())
+    if (ConversionRun* run = runState.run.load())
+        if (const Status abandoned = run->abandon(); !abandoned.ok())
             restore = abandoned.message();
-    }
     QByteArray line =
         QStringLiteral("%1tabloria-convert: interrupted (%2); %3 of %4 files were done\n")
             .arg(::isatty(STDERR_FILENO) == 1 ? QStringLiteral("\r\033[K") : QString(),
@@ -78,8 +63,9 @@ RunState runState;
             .toLocal8Bit();
     if (!restore.isEmpty())
         line += (QStringLiteral("tabloria-convert: ") + restore + QLatin1Char('\n')).toLocal8Bit();
-    (void)!::write(STDERR_FILENO, line.constData(), static_cast<size_t>(line.size()));
     std::fflush(stdout);
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
     ::_exit(128 + signal);
 }
 
@@ -123,29 +109,6 @@ int main(int argc, char** argv)
         break;
     }
 
-    const QString work = UserWorkFolder();
-    if (const Status ready = PrepareWorkFolder(work); !ready.ok()) {
-        terminal.printMessage(QStringLiteral("tabloria-convert: ") + ready.message());
-        return 1;
-    }
-    runState.progress.files = static_cast<int>(parsed.options.files.size());
-    const Result<InstanceLock> lock = AcquireConversionLock(ConversionLockFile(work), terminal);
-    if (!lock.ok()) {
-        terminal.printMessage(QStringLiteral("tabloria-convert: ") + lock.status().message());
-        return 1;
-    }
-    runState.workFolder = work;
-    runState.running = true;
-
-    CupsSpooler spooler;
-    // A run of this user that ended abruptly may have left the default printer on
-    // "Pellucor"; with the lock held, no run of ours is under way.
-    if (const Status recovered = RecoverAfterAbruptEndLocked(work, spooler); !recovered.ok()) {
-        terminal.printMessage(QStringLiteral("tabloria-convert: ") + recovered.message());
-        return 1;
-    }
-
-    PosixProcessRunner processes;
     TerminalPrompter prompter(terminal, parsed.options.openPassword);
     ImmediatePacing pacing;
     // One office for the whole run; it ends with the program. Where it cannot have a
@@ -157,19 +120,27 @@ int main(int argc, char** argv)
                                              "from reaching out")
                                   .arg(why));
     };
-    UnoOffice office(std::move(officeOptions));
-    AutomationRegistry automation;
-    RegisterStandardServers(automation, office, spooler);
-    QtPicturePrinter pictures;
-    CupsPrintJobWatch jobs;
-    const ConverterTable converters = StandardConverters(pictures, jobs);
-    ConverterServices services{processes,  spooler, prompter,       pacing,
-                               automation, work,    programFolder()};
-    const int status = RunCommandLine(parsed.options, converters, services, terminal, prompter,
-                                      &runState.progress);
+    ConversionRun run(StandardRunParts(prompter, pacing, std::move(officeOptions)));
+    const auto fail = [&terminal](const Status& status) {
+        terminal.printMessage(QStringLiteral("tabloria-convert: ") + status.message());
+        return 1;
+    };
+    if (const Status ready = run.prepareWorkFolder(); !ready.ok())
+        return fail(ready);
+    runState.progress.files = static_cast<int>(parsed.options.files.size());
+    runState.run = &run;
+    if (const Status locked = run.lock(TerminalLockWait(terminal)); !locked.ok())
+        return fail(locked);
+    if (const Status recovered = run.recover(); !recovered.ok())
+        return fail(recovered);
+
+    const int status = RunCommandLine(parsed.options, run.converters(), run.services(), terminal,
+                                      prompter, &runState.progress);
     // An interrupted run ends on the thread that handles the interruption, with its
     // own exit status; this one only waits for it.
     while (RunRegistry::abandoned())
         ::pause();
+    run.finish();
+    runState.run = nullptr;
     return status;
 }

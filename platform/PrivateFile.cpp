@@ -92,8 +92,7 @@ Status replace(const QString& path, const QByteArray& bytes)
     return {};
 }
 
-Result<QString> createTemporary(const QString& folder, const QString& prefix,
-                                const QString& suffix)
+Result<QString> createTemporary(const QString& folder, const QString& prefix, const QString& suffix)
 {
     const QByteArray ending = QFile::encodeName(suffix);
     QByteArray pattern = QFile::encodeName(folder + QLatin1Char('/') + prefix) + "XXXXXX" + ending;

@@ -58,8 +58,7 @@ QString BusyText()
     return QStringLiteral("Working now,Hold for a moment!");
 }
 
-CConvertDlg::CConvertDlg(const ConverterTable& converters, ConverterServices& services)
-    : CDialog(130), m_converters(converters), m_services(services), m_finish(this)
+CConvertDlg::CConvertDlg(ConversionRun& run) : CDialog(130), m_run(run), m_finish(this)
 {
 }
 
@@ -77,7 +76,7 @@ void CConvertDlg::WaitForRun()
     while (!m_workerDone.load())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     m_worker.join();
-    m_runLock.reset();
+    m_run.finish();
 }
 
 void CConvertDlg::DoDataExchange(CDataExchange* pDX)
@@ -265,18 +264,15 @@ void CConvertDlg::Convert()
     }
     // One run per user at a time: the windows and the command line share the spool
     // file, so a run of the other program has to end first.
-    Result<InstanceLock> lock = InstanceLock::acquire(ConversionLockFile(m_services.workFolder),
-                                                      InstanceLock::Mode::TryOnce);
-    if (!lock.ok()) {
+    if (const Status locked = m_run.lock(); !locked.ok()) {
         ShowMessageBox(
-            lock.status().code() == EWOULDBLOCK
+            locked.code() == EWOULDBLOCK
                 ? QStringLiteral(
                       "Another conversion of yours is running (tabloria-convert, perhaps). "
                       "Convert again when it has finished.")
-                : QStringLiteral("The conversion cannot start: %1").arg(lock.status().message()));
+                : QStringLiteral("The conversion cannot start: %1").arg(locked.message()));
         return;
     }
-    m_runLock.emplace(std::move(lock).value());
 
     SetPageStatus(QStringLiteral("Begin Convert"));
     const QString begin = QStringLiteral("Begin Convert");
@@ -285,9 +281,7 @@ void CConvertDlg::Convert()
     SetTimer(StatusTimer, 500);
 
     m_workerDone = false;
-    m_worker = StartConversionRun(*this, m_converters, m_services, [this] {
-        if (m_runEndHook)
-            m_runEndHook();
+    m_worker = m_run.start(*this, [this] {
         m_workerDone = true;
         QMetaObject::invokeMethod(
             this, [this] { RunEnded(); }, Qt::QueuedConnection);
@@ -298,7 +292,7 @@ void CConvertDlg::RunEnded()
 {
     if (m_worker.joinable() && m_workerDone.load()) {
         m_worker.join();
-        m_runLock.reset();
+        m_run.finish();
     }
 }
 

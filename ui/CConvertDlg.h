@@ -5,8 +5,8 @@
 #include "CDialog.h"
 #include "CFinishDlg.h"
 #include "CListCtrlEx.h"
+#include "ConversionRun.h"
 #include "ConversionWorker.h"
-#include "InstanceLock.h"
 #include "WorkerPage.h"
 
 #include <atomic>
@@ -25,15 +25,12 @@ class CConvertDlg final : public CDialog, public WorkerPage
     Q_OBJECT
 
 public:
-    CConvertDlg(const ConverterTable& converters, ConverterServices& services);
+    explicit CConvertDlg(ConversionRun& run);
     ~CConvertDlg() override;
 
     // Set by the main window once both pages exist.
     void SetMainWindow(QObject* mainWindow) { m_mainWindow = mainWindow; }
     void SetOptions(CAdvanceDlg* options) { m_options = options; }
-    // Runs on the worker's thread once a run has ended, before the page lets the
-    // worker go: the owner of the run's office ends it there.
-    void SetRunEndHook(std::function<void()> hook) { m_runEndHook = std::move(hook); }
 
     // The Convert command: its checks, then the start of a run.
     void Convert();
@@ -94,8 +91,7 @@ private:
     void RunEnded();
     bool RefuseWhileBusy();
 
-    const ConverterTable& m_converters;
-    ConverterServices& m_services;
+    ConversionRun& m_run;
     CBmpProgCtrl m_progress;
     CListCtrlEx m_list;
     CAdvanceDlg* m_options = nullptr;
@@ -104,10 +100,8 @@ private:
     CAlphaButton m_add;
     CAlphaButton m_remove;
     CAlphaButton m_removeAll;
-    std::function<void()> m_runEndHook;
     std::thread m_worker;
     std::atomic<bool> m_workerDone{false};
-    std::optional<InstanceLock> m_runLock;
 };
 
 // Texts the page shows.

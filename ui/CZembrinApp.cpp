@@ -4,14 +4,11 @@
 #include "InstanceLock.h"
 #include "MessageBoxes.h"
 #include "PrintContract.h"
-#include "StandardEngine.h"
+#include "WindowsRun.h"
 
 #include <QApplication>
-#include <QSessionManager>
-
-#include "RunShutdown.h"
-
 #include <QMetaObject>
+#include <QSessionManager>
 
 #include <atomic>
 #include <cerrno>
@@ -23,7 +20,7 @@ namespace {
 
 // The running main window, for the signal thread.
 std::atomic<CZembrinDlg*> g_mainWindow{nullptr};
-std::atomic<StandardEngine*> g_engine{nullptr};
+std::atomic<ConversionRun*> g_run{nullptr};
 
 } // namespace
 
@@ -50,15 +47,15 @@ int CZembrinApp::InitInstance()
 
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
 
-    StandardEngine engine;
+    WindowsRun windowsRun;
+    ConversionRun& run = windowsRun.run();
     // A run that ended abruptly (a crash, a power cut) may have left the user's
     // default printer on "Pellucor": put it back before anything else.
-    if (const Status recovered = RecoverAfterAbruptEnd(work, engine.spooler()); !recovered.ok())
+    if (const Status recovered = run.recover(); !recovered.ok())
         ShowMessageBox(recovered.message());
 
-    CZembrinDlg dialog(engine.converters(), engine.services());
-    dialog.convertPage().SetRunEndHook([&engine] { engine.EndRun(); });
-    g_engine = &engine;
+    CZembrinDlg dialog(run);
+    g_run = &run;
     g_mainWindow = &dialog;
     // A logout during a run would end the program under the worker: ask the session
     // to wait while a conversion runs.
@@ -71,18 +68,18 @@ int CZembrinApp::InitInstance()
                      });
     dialog.DoModal();
     g_mainWindow = nullptr;
-    g_engine = nullptr;
+    g_run = nullptr;
     return 0;
 }
 
 void CZembrinApp::SessionEnds(int signal)
 {
     CZembrinDlg* window = g_mainWindow.load();
-    StandardEngine* engine = g_engine.load();
-    if (window != nullptr && engine != nullptr && window->convertPage().IsBusy()) {
+    ConversionRun* run = g_run.load();
+    if (window != nullptr && run != nullptr && window->convertPage().IsBusy()) {
         // The worker may be blocked in a program that is about to be ended: it is not
         // waited for, the process ends here.
-        (void)AbandonRun(engine->services().workFolder, engine->spooler(), engine->jobs());
+        (void)run->abandon();
         ::_exit(128 + signal);
     }
     if (window != nullptr)

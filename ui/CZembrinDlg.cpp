@@ -43,8 +43,8 @@ bool isBoldLabel(int id)
 
 } // namespace
 
-CZembrinDlg::CZembrinDlg(const ConverterTable& converters, ConverterServices& services)
-    : CDialog(102), m_icon(LoadResIcon(IDR_MAINFRAME)), m_convert(converters, services)
+CZembrinDlg::CZembrinDlg(ConversionRun& run)
+    : CDialog(102), m_icon(LoadResIcon(IDR_MAINFRAME)), m_convert(run)
 {
 }
 
@@ -276,24 +276,23 @@ void CZembrinDlg::OnConvert()
     m_convert.UpdateData(false);
 
     CSecurityDlg& security = m_options.securityPage();
-    security.UpdateData(true);
-    if (security.ownerPasswordEnabled != 0 && security.ownerPassword.isEmpty()) {
+    switch (CheckPasswords(m_options.CaptureSettings())) {
+    case PasswordProblem::None:
+        break;
+    case PasswordProblem::OwnerPasswordEmpty:
         ShowMessageBox(QStringLiteral("Please Input OwnerPassword"));
         return;
-    }
-    if (security.userPasswordEnabled != 0) {
-        if (security.userPassword.isEmpty()) {
-            ShowMessageBox(QStringLiteral("Please Input UserPassword"));
-            return;
-        }
-        if (security.ownerPassword.isEmpty()) {
-            security.ownerPasswordEnabled = 1;
-            if (QWidget* edit = security.GetDlgItem(IDC_OWNER_PASSWORD))
-                edit->setEnabled(true);
-            security.UpdateData(false);
-            ShowMessageBox(QStringLiteral("Please Input OwnerPassword"));
-            return;
-        }
+    case PasswordProblem::UserPasswordEmpty:
+        ShowMessageBox(QStringLiteral("Please Input UserPassword"));
+        return;
+    case PasswordProblem::UserWithoutOwner:
+        // The owner password the user has to give is switched on for them.
+        security.ownerPasswordEnabled = 1;
+        if (QWidget* edit = security.GetDlgItem(IDC_OWNER_PASSWORD))
+            edit->setEnabled(true);
+        security.UpdateData(false);
+        ShowMessageBox(QStringLiteral("Please Input OwnerPassword"));
+        return;
     }
     m_tab.setCurrentIndex(0);
     ShowTab(0);

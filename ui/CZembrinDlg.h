@@ -22,7 +22,7 @@ class CZembrinDlg final : public CDialog
     Q_OBJECT
 
 public:
-    CZembrinDlg(const ConverterTable& converters, ConverterServices& services);
+    explicit CZembrinDlg(ConversionRun& run);
 
     CConvertDlg& convertPage() { return m_convert; }
     CAdvanceDlg& optionsPage() { return m_options; }

@@ -1,16 +1,11 @@
 // Whole runs through the real converters: pictures through Qt's printing, a list of
 // mixed files through the worker, and the command-line program.
-#include "AutomationRegistry.h"
-#include "ConversionWorker.h"
+#include "ConversionRun.h"
 #include "ConvertImage.h"
-#include "CupsSpooler.h"
 #include "Pacing.h"
-#include "PosixProcessRunner.h"
 #include "PrintContract.h"
-#include "ProgramFolder.h"
 #include "QtPicturePrinter.h"
-#include "StandardConverters.h"
-#include "StandardServers.h"
+#include "StandardRun.h"
 
 #include "E2eSupport.h"
 #include "Fakes.h"
@@ -24,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 class RunTest : public E2eTest
@@ -34,21 +31,14 @@ protected:
         E2eTest::SetUp();
         dest = scratch.file(QStringLiteral("pdf"));
         QDir().mkpath(dest);
-        RegisterStandardServers(registry, office, spooler);
-    }
-
-    ConverterServices services()
-    {
-        return ConverterServices{processes, spooler,          prompter,       pacing,
-                                 registry,  UserWorkFolder(), programFolder()};
     }
 
     ScratchFolder scratch;
     QString dest;
-    PosixProcessRunner processes;
     FakePrompter prompter;
     ImmediatePacing pacing;
-    AutomationRegistry registry;
+    // The run as both programs build it.
+    ConversionRun run{StandardRunParts(prompter, pacing)};
     QtPicturePrinter pictures;
     CupsPrintJobWatch jobs;
 };
@@ -57,8 +47,8 @@ TEST_F(RunTest, PictureCoversThreeTimesItsSizeAtTheTopLeft)
 {
     ConversionTarget target;
     target.destinationFolder = dest;
-    ConverterServices s = services();
-    const ConverterResult result = ConvertImage(target, fixture("red.png"), s, pictures, jobs);
+    const ConverterResult result =
+        ConvertImage(target, fixture("red.png"), run.services(), pictures, jobs);
     ASSERT_TRUE(result.written) << result.failure.toStdString();
 
     const CommandOutput info = runTool({QStringLiteral("pdfinfo"), result.outputPath});
@@ -102,11 +92,12 @@ TEST_F(RunTest, MixedListWithACorruptFileInTheMiddle)
     RecordingPage page;
     page.rows = {fixture("one sheet.xlsx"), fixture("letter.docx"), fixture("corrupt.xlsx"),
                  fixture("deck.pptx"), fixture("red.png")};
-    ConversionTarget target;
-    target.destinationFolder = dest;
-    const ConverterTable converters = StandardConverters(pictures, jobs);
-    ConverterServices s = services();
-    ConversionWorker(page, target, converters, s);
+    page.destination = dest;
+    // The whole life of a run, as the programs go through it.
+    ASSERT_TRUE(run.lock().ok());
+    std::thread worker = run.start(page);
+    worker.join();
+    run.finish();
 
     EXPECT_EQ(page.resultNames,
               (QStringList{QStringLiteral("one sheet.pdf"), QStringLiteral("letter.pdf"),

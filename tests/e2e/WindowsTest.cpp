@@ -7,7 +7,7 @@
 #include "MessageBoxes.h"
 #include "PosixProcessRunner.h"
 #include "Shell.h"
-#include "StandardEngine.h"
+#include "WindowsRun.h"
 
 #include "E2eSupport.h"
 #include "TestFiles.h"
@@ -97,9 +97,8 @@ TEST_F(WindowsTest, TwoWorkbooksWithTitleAndOwnerPassword)
     SetShell(&shell);
     MessageBoxes::AnswerInAdvance({});
 
-    StandardEngine engine;
-    CZembrinDlg window(engine.converters(), engine.services());
-    window.convertPage().SetRunEndHook([&engine] { engine.EndRun(); });
+    WindowsRun windowsRun;
+    CZembrinDlg window(windowsRun.run());
     ASSERT_TRUE(window.Create(nullptr));
     window.show();
     MessageLog log;
@@ -182,9 +181,8 @@ TEST_F(WindowsTest, LockedWorkbooksAskForTheirPasswordInTheBox)
     SetShell(&shell);
     MessageBoxes::AnswerInAdvance({});
 
-    StandardEngine engine;
-    CZembrinDlg window(engine.converters(), engine.services());
-    window.convertPage().SetRunEndHook([&engine] { engine.EndRun(); });
+    WindowsRun windowsRun;
+    CZembrinDlg window(windowsRun.run());
     ASSERT_TRUE(window.Create(nullptr));
     window.show();
     shell.nextFiles = {folder.file(QStringLiteral("right.xls")),

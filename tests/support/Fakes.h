@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConversionRun.h"
 #include "PrintJobWatch.h"
 #include "ProcessRunner.h"
 #include "Prompter.h"
@@ -122,4 +123,27 @@ struct FakeJobWatch final : PrintJobWatch
     std::vector<int> cancelled;
     std::multimap<std::chrono::milliseconds, PrintJobState> jobsAt;
     std::multimap<std::chrono::milliseconds, std::function<void()>> actions;
+};
+
+// The parts of a run over a test's own converters and fakes, which outlive it.
+class BorrowedRunParts final : public RunParts
+{
+public:
+    BorrowedRunParts(const ConverterTable& converters, ConverterServices& services,
+                     PrintJobWatch& jobs)
+        : m_converters(converters), m_services(services), m_jobs(jobs)
+    {
+    }
+    const ConverterTable& converters() const override { return m_converters; }
+    ConverterServices& services() override { return m_services; }
+    Spooler& spooler() override { return m_services.spooler; }
+    PrintJobWatch& jobs() override { return m_jobs; }
+    void endOffice() override { ++officeEnds; }
+
+    int officeEnds = 0;
+
+private:
+    const ConverterTable& m_converters;
+    ConverterServices& m_services;
+    PrintJobWatch& m_jobs;
 };

@@ -121,7 +121,7 @@ struct Harness
             return gate.convert(t, s);
         };
         converters.word = converters.excel;
-        dialog.emplace(converters, services);
+        dialog.emplace(run);
         // As DoModal builds it, but without a nested event loop, so that the test
         // drives the window from here.
         dialog->Create(nullptr);
@@ -176,6 +176,8 @@ struct Harness
     ConverterServices services{runner, spooler, prompter, pacing, registry, work.path(), QString()};
     GatedConverter gate;
     ConverterTable converters;
+    FakeJobWatch jobs;
+    ConversionRun run{std::make_unique<BorrowedRunParts>(converters, services, jobs)};
     std::optional<CZembrinDlg> dialog;
 };
 

@@ -10,7 +10,7 @@
 #include "CFinishDlg.h"
 #include "CPasswordDlg.h"
 #include "CZembrinDlg.h"
-#include "StandardEngine.h"
+#include "WindowsRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,8 +63,8 @@ int main(int argc, char** argv)
     g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(g_folder);
 
-    StandardEngine engine;
-    CZembrinDlg window(engine.converters(), engine.services());
+    WindowsRun windowsRun;
+    CZembrinDlg window(windowsRun.run());
     window.Create(nullptr);
     window.move(40, 40);
     window.show();

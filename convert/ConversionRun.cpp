@@ -1,0 +1,86 @@
+#include "ConversionRun.h"
+
+#include "PrintContract.h"
+#include "RunShutdown.h"
+#include "StandardConverters.h"
+
+#include <cerrno>
+
+Result<InstanceLock> AcquireRunLock(const QString& path, const LockWait& wait)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    Result<InstanceLock> lock = InstanceLock::acquire(path, InstanceLock::Mode::TryOnce);
+    while (!lock.ok() && lock.status().code() == EWOULDBLOCK && wait &&
+           wait(InstanceLock::holder(path),
+                std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - begin)))
+        lock = InstanceLock::acquire(path, InstanceLock::Mode::TryOnce);
+    return lock;
+}
+
+PasswordProblem CheckPasswords(const ConversionSettings& settings)
+{
+    if (settings.ownerPasswordEnabled != 0 && settings.ownerPassword.isEmpty())
+        return PasswordProblem::OwnerPasswordEmpty;
+    if (settings.userPasswordEnabled != 0) {
+        if (settings.userPassword.isEmpty())
+            return PasswordProblem::UserPasswordEmpty;
+        if (settings.ownerPassword.isEmpty())
+            return PasswordProblem::UserWithoutOwner;
+    }
+    return PasswordProblem::None;
+}
+
+ConversionRun::ConversionRun(std::unique_ptr<RunParts> parts)
+    : m_parts(std::move(parts)), m_workFolder(m_parts->services().workFolder)
+{
+}
+
+ConversionRun::~ConversionRun() = default;
+
+Status ConversionRun::prepareWorkFolder()
+{
+    return PrepareWorkFolder(m_workFolder);
+}
+
+Status ConversionRun::recover()
+{
+    return m_lock ? RecoverAfterAbruptEndLocked(m_workFolder, m_parts->spooler())
+                  : RecoverAfterAbruptEnd(m_workFolder, m_parts->spooler());
+}
+
+Status ConversionRun::lock(const LockWait& wait)
+{
+    Result<InstanceLock> lock = AcquireRunLock(ConversionLockFile(m_workFolder), wait);
+    if (!lock.ok())
+        return lock.status();
+    m_lock.emplace(std::move(lock).value());
+    m_running = true;
+    return {};
+}
+
+std::thread ConversionRun::start(WorkerPage& page, std::function<void()> finished)
+{
+    // The office ends on the worker's thread, which started it: the kernel ends an
+    // office whose starting thread is gone.
+    return StartConversionRun(page, m_parts->converters(), m_parts->services(),
+                              [this, finished = std::move(finished)] {
+                                  m_parts->endOffice();
+                                  if (finished)
+                                      finished();
+                              });
+}
+
+void ConversionRun::finish()
+{
+    m_parts->endOffice();
+    m_running = false;
+    m_lock.reset();
+}
+
+Status ConversionRun::abandon()
+{
+    if (!m_running.load())
+        return {};
+    return AbandonRun(m_workFolder, m_parts->spooler(), m_parts->jobs());
+}
