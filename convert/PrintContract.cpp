@@ -66,6 +66,11 @@ QString GhostscriptArgumentFile(const QString& workFolder)
     return workFolder + QStringLiteral("/ghostscript.args");
 }
 
+QString UnencryptedPdfFile(const QString& workFolder)
+{
+    return workFolder + QStringLiteral("/unencrypted.pdf");
+}
+
 Status RemoveWorkFile(const QString& path)
 {
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)

@@ -76,7 +76,9 @@ void CConvertDlg::WaitForRun()
         return;
     while (!m_workerDone.load())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    m_worker.join();
+    // The events just processed may have held RunEnded, which joins the worker itself.
+    if (m_worker.joinable())
+        m_worker.join();
     m_runLock.reset();
 }
 
@@ -216,6 +218,8 @@ void CConvertDlg::OnRemove()
 {
     if (RefuseWhileBusy())
         return;
+    if (m_options != nullptr && m_options->RefusePdfaWithSecurity())
+        return;
     if (m_list.GetItemCount() == 0) {
         ShowMessageBox(QStringLiteral("No File!"));
         return;
@@ -232,6 +236,8 @@ void CConvertDlg::OnRemove()
 void CConvertDlg::OnRemoveAll()
 {
     if (RefuseWhileBusy())
+        return;
+    if (m_options != nullptr && m_options->RefusePdfaWithSecurity())
         return;
     if (m_list.GetItemCount() == 0) {
         ShowMessageBox(QStringLiteral("No File!"));
@@ -253,6 +259,8 @@ void CConvertDlg::Convert()
 {
     UpdateData(true);
     if (RefuseWhileBusy())
+        return;
+    if (m_options != nullptr && m_options->RefusePdfaWithSecurity())
         return;
     if (m_list.GetItemCount() == 0) {
         ShowMessageBox(QStringLiteral("No Word or Excel File"));

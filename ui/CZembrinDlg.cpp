@@ -275,6 +275,8 @@ void CZembrinDlg::OnConvert()
     m_convert.destinationFolder = GetDlgItemText(IDC_DESTINATION);
     m_convert.UpdateData(false);
 
+    if (m_options.RefusePdfaWithSecurity())
+        return;
     CSecurityDlg& security = m_options.securityPage();
     security.UpdateData(true);
     if (security.ownerPasswordEnabled != 0 && security.ownerPassword.isEmpty()) {
