@@ -62,15 +62,14 @@ QString CompatibilityLevel(const QString& pdfVersion)
 
 QString OutputIntentCode(const QString& profilePath)
 {
-    return QStringLiteral(
-               "[/_objdef {tabloria_icc} /type /stream /OBJ pdfmark\n"
-               "[{tabloria_icc} << /N 3 >> /PUT pdfmark\n"
-               "[{tabloria_icc} %1 (r) file /PUT pdfmark\n"
-               "[/_objdef {tabloria_intent} /type /dict /OBJ pdfmark\n"
-               "[{tabloria_intent} << /Type /OutputIntent /S /GTS_PDFA1 "
-               "/DestOutputProfile {tabloria_icc} /OutputConditionIdentifier (sRGB) "
-               "/Info (sRGB IEC61966-2.1) >> /PUT pdfmark\n"
-               "[{Catalog} << /OutputIntents [ {tabloria_intent} ] >> /PUT pdfmark")
+    return QStringLiteral("[/_objdef {tabloria_icc} /type /stream /OBJ pdfmark\n"
+                          "[{tabloria_icc} << /N 3 >> /PUT pdfmark\n"
+                          "[{tabloria_icc} %1 (r) file /PUT pdfmark\n"
+                          "[/_objdef {tabloria_intent} /type /dict /OBJ pdfmark\n"
+                          "[{tabloria_intent} << /Type /OutputIntent /S /GTS_PDFA1 "
+                          "/DestOutputProfile {tabloria_icc} /OutputConditionIdentifier (sRGB) "
+                          "/Info (sRGB IEC61966-2.1) >> /PUT pdfmark\n"
+                          "[{Catalog} << /OutputIntents [ {tabloria_intent} ] >> /PUT pdfmark")
         .arg(postScriptPath(profilePath));
 }
 

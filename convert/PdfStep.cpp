@@ -344,9 +344,8 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
         removeRegistered(gsOutput);
         if (!encrypted.ok() || !endsLikeAPdf(temporary.value())) {
             removeRegistered(temporary.value());
-            result.failure = encrypted.ok()
-                                 ? QStringLiteral("the encrypted PDF is incomplete")
-                                 : encrypted.message();
+            result.failure = encrypted.ok() ? QStringLiteral("the encrypted PDF is incomplete")
+                                            : encrypted.message();
             return run;
         }
     }

@@ -17,8 +17,8 @@ struct PdfStepServices
     ProcessRunner& processes;
     Spooler& spooler;
     Prompter& prompter;
-    QString workFolder;    // holds the spool file and the pdfmarks file
-    QString programFolder; // where a shipped Ghostscript would be
+    QString workFolder;                // holds the spool file and the pdfmarks file
+    QString programFolder;             // where a shipped Ghostscript would be
     PdfEncrypter* encrypter = nullptr; // AES-256; null: libqpdf's
 };
 

@@ -132,7 +132,8 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--jpeg-quality", "best", "a.xls"}, "minimum|low|medium|maximum"},
         {{"--title"}, "Missing value"},
         // PDF/A forbids encryption, LZW and any other version.
-        {{"--pdfa", "--owner-password", "o", "a.xls"}, "--pdfa cannot be used with --owner-password"},
+        {{"--pdfa", "--owner-password", "o", "a.xls"},
+         "--pdfa cannot be used with --owner-password"},
         {{"--pdfa", "--user-password-file", "f", "a.xls"}, "a PDF/A file cannot be encrypted"},
         {{"--pdfa", "--pdf-version", "1.4", "a.xls"}, "cannot be used together"},
         {{"--pdfa", "--compression", "lzw", "a.xls"}, "allows no LZW"},

@@ -328,8 +328,8 @@ TEST(GhostscriptCommandTest, AesKeepsEverySecretOffGhostscript)
     s.userPassword = QStringLiteral("u");
     s.formFillingBox = 1;
     s.printingBox = 1;
-    EXPECT_EQ(AesProtection(s),
-              (PdfProtection{QStringLiteral("u"), QStringLiteral("o"), false, false, false, false}));
+    EXPECT_EQ(AesProtection(s), (PdfProtection{QStringLiteral("u"), QStringLiteral("o"), false,
+                                               false, false, false}));
 
     // Not AES, or nothing to encrypt with: no protection.
     for (auto change : {+[](ConversionSettings& c) { c.encryptionLevel = 1; },
@@ -368,14 +368,15 @@ TEST(GhostscriptCommandTest, PdfaAsksForPdfaTwoWithAnSrgbOutputIntent)
     EXPECT_TRUE(code.contains(QStringLiteral("(/icc/s \\(rgb\\).icc) (r) file")))
         << code.toStdString();
     EXPECT_TRUE(code.contains(QStringLiteral("/OutputIntents")));
-    EXPECT_EQ(args.mid(f + 1), (QStringList{QStringLiteral("/w/tmp.ps"), QStringLiteral("/w/pdfmarks")}));
+    EXPECT_EQ(args.mid(f + 1),
+              (QStringList{QStringLiteral("/w/tmp.ps"), QStringLiteral("/w/pdfmarks")}));
 
     s.pdfVersion = QStringLiteral("V1.4(Acrobat 4.xx)");
-    const QString plain = BuildGhostscriptCommand(s, QStringLiteral("/o/x.pdf"),
-                                                  QStringLiteral("/w/tmp.ps"),
-                                                  QStringLiteral("/w/pdfmarks"), options)
-                              .arguments()
-                              .join(QLatin1Char(' '));
+    const QString plain =
+        BuildGhostscriptCommand(s, QStringLiteral("/o/x.pdf"), QStringLiteral("/w/tmp.ps"),
+                                QStringLiteral("/w/pdfmarks"), options)
+            .arguments()
+            .join(QLatin1Char(' '));
     EXPECT_FALSE(plain.contains(QStringLiteral("PDFA")) || plain.contains(QStringLiteral("icc")));
 }
 

@@ -276,8 +276,8 @@ TEST_F(GhostscriptPdfStepTest, PdfaHasItsIdentificationIntentAndEmbeddedFonts)
 
     // The document uncompressed, to read its catalogue and metadata as text.
     const QString expanded = scratch.file(QStringLiteral("expanded.pdf"));
-    runTool({QStringLiteral("qpdf"), QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
-             pdf, expanded});
+    runTool({QStringLiteral("qpdf"), QStringLiteral("--qdf"),
+             QStringLiteral("--object-streams=disable"), pdf, expanded});
     const QByteArray text = readFile(expanded);
     EXPECT_TRUE(text.contains("pdfaid:part='2'")) << "XMP identification";
     EXPECT_TRUE(text.contains("pdfaid:conformance='B'"));

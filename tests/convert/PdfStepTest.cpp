@@ -64,7 +64,7 @@ protected:
 
     PdfStepResult convert(const QString& source = QStringLiteral("/data/Sales 2009.xlsx"))
     {
-        PdfStepServices services{runner, spooler, prompter, work, QStringLiteral("/nonexistent"),
+        PdfStepServices services{runner,   spooler, prompter, work, QStringLiteral("/nonexistent"),
                                  encrypter};
         DefaultPrinterClaim printer = DefaultPrinterClaim::keep(
             spooler, prompter, SavedPrinter(QStringLiteral("Office")), work);
@@ -362,7 +362,8 @@ TEST_F(AesPdfStepTest, GhostscriptWritesTheClearPdfPrivatelyAndTheEncrypterRepla
             << a.toStdString();
     EXPECT_EQ(fake.plainSeen, UnencryptedPdfFile(work));
     EXPECT_EQ(fake.read, "%PDF-1.3 clear\n%%EOF\n");
-    PdfProtection expected{QStringLiteral("user"), QStringLiteral("owner"), true, true, true, false};
+    PdfProtection expected{
+        QStringLiteral("user"), QStringLiteral("owner"), true, true, true, false};
     EXPECT_EQ(fake.protections, QList<PdfProtection>{expected});
     EXPECT_EQ(readFile(result.outputPath), "encrypted:%PDF-1.3 clear\n%%EOF\n");
     EXPECT_EQ(destinationFiles(), QStringList{QStringLiteral("Sales 2009.pdf")});

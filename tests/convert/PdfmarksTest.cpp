@@ -115,8 +115,9 @@ TEST(PdfmarksTest, PdfaGetsAsciiDescriptionAndFlate)
     s.title = QStringLiteral("Jahresübersicht (Ä)");
     s.author = QStringLiteral("年度 Zoë");
     s.documentCompression = QStringLiteral("LZW");
-    EXPECT_EQ(DocumentInfoText(s),
-              QStringLiteral("[ /Title (Jahresubersicht \\(A\\)) \n /Author (?? Zoe)\n/DOCINFO pdfmark"));
+    EXPECT_EQ(
+        DocumentInfoText(s),
+        QStringLiteral("[ /Title (Jahresubersicht \\(A\\)) \n /Author (?? Zoe)\n/DOCINFO pdfmark"));
     EXPECT_TRUE(DistillerParametersText(s).contains(QStringLiteral("/UseFlateCompression true")));
 
     s.pdfVersion = QStringLiteral("V1.5(Acrobat 4.xx)");

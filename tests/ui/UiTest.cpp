@@ -621,8 +621,8 @@ private slots:
         writeFile(in.file(QStringLiteral("broken.xlsx")), "x");
         h.addRows({in.file(QStringLiteral("broken.xlsx"))});
         h.mainEdit(1021)->setText(out.path() + QLatin1Char('/'));
-        auto* version = qobject_cast<QComboBox*>(
-            h.dialog->optionsPage().advancedPage().GetDlgItem(1041));
+        auto* version =
+            qobject_cast<QComboBox*>(h.dialog->optionsPage().advancedPage().GetDlgItem(1041));
         version->setCurrentIndex(3);
         h.click(h.security(), 1005); // security on, no password yet
         const QString refusal = QStringLiteral("A PDF/A file cannot be encrypted: turn off "
