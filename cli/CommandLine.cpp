@@ -38,7 +38,7 @@ constexpr std::initializer_list<Choice> Qualities{
     {"minimum", "Minimum"}, {"low", "Low"}, {"medium", "Medium"}, {"maximum", "Maximum"}};
 constexpr std::initializer_list<Choice> Versions{
     {"1.3", "V1.3(Acrobat 4.xx)"}, {"1.4", "V1.4(Acrobat 4.xx)"}, {"1.5", "V1.5(Acrobat 4.xx)"}};
-constexpr std::initializer_list<Choice> Levels{{"low", "0"}, {"high", "1"}};
+constexpr std::initializer_list<Choice> Levels{{"low", "0"}, {"high", "1"}, {"aes256", "2"}};
 
 } // namespace
 
@@ -129,8 +129,10 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
                                      QStringLiteral("Forbid printing."));
     const QCommandLineOption encryption(
         QStringLiteral("encryption"),
-        QStringLiteral("RC4 key: low (40-bit, default) or high (128-bit)."),
-        QStringLiteral("low|high"));
+        QStringLiteral("Encryption: low (40-bit RC4, default), high (128-bit RC4) or aes256 "
+                       "(AES-256, PDF 1.7 or later). RC4 is weak and easily broken: use aes256 "
+                       "for real protection."),
+        choiceWords(Levels));
     const QCommandLineOption compression(QStringLiteral("compression"),
                                          QStringLiteral("Document compression (default flate)."),
                                          choiceWords(Compressions));
@@ -143,6 +145,10 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
     const QCommandLineOption version(QStringLiteral("pdf-version"),
                                      QStringLiteral("PDF version (default 1.3)."),
                                      choiceWords(Versions));
+    const QCommandLineOption pdfa(
+        QStringLiteral("pdfa"),
+        QStringLiteral("Make PDF/A-2b files for archiving (every font embedded, sRGB, PDF 1.7; "
+                       "never encrypted, so no password)."));
     const QCommandLineOption overwrite(
         QStringLiteral("overwrite"), QStringLiteral("Replace existing PDF files without asking."));
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
@@ -170,6 +176,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
                        images,
                        quality,
                        version,
+                       pdfa,
                        overwrite,
                        quiet,
                        help,
@@ -224,6 +231,29 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
         !choose(encryption, Levels, level))
         return parsed;
 
+    if (parser.isSet(pdfa)) {
+        if (parser.isSet(version)) {
+            parsed.text = QStringLiteral("--pdfa and --pdf-version cannot be used together: "
+                                         "a PDF/A-2b file is PDF 1.7");
+            return parsed;
+        }
+        if (s.documentCompression == QLatin1String("LZW")) {
+            parsed.text = QStringLiteral("--pdfa cannot use --compression lzw: PDF/A allows no "
+                                         "LZW compression");
+            return parsed;
+        }
+        const QList<QCommandLineOption> passwords{ownerPassword, ownerPasswordFile, userPassword,
+                                                  userPasswordFile};
+        for (const QCommandLineOption& option : passwords) {
+            if (parser.isSet(option)) {
+                parsed.text = QStringLiteral("--pdfa cannot be used with --%1: a PDF/A file "
+                                             "cannot be encrypted, so it can have no password")
+                                  .arg(option.names().constFirst());
+                return parsed;
+            }
+        }
+        s.pdfVersion = PdfaVersionItem;
+    }
     if (parser.isSet(ownerPassword) && parser.isSet(ownerPasswordFile)) {
         parsed.text = QStringLiteral(
             "give the owner password once: --owner-password or --owner-password-file");

@@ -11,9 +11,8 @@ Result<InstanceLock> AcquireRunLock(const QString& path, const LockWait& wait)
     const auto begin = std::chrono::steady_clock::now();
     Result<InstanceLock> lock = InstanceLock::acquire(path, InstanceLock::Mode::TryOnce);
     while (!lock.ok() && lock.status().code() == EWOULDBLOCK && wait &&
-           wait(InstanceLock::holder(path),
-                std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::steady_clock::now() - begin)))
+           wait(InstanceLock::holder(path), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now() - begin)))
         lock = InstanceLock::acquire(path, InstanceLock::Mode::TryOnce);
     return lock;
 }

@@ -2,6 +2,11 @@
 
 #include <QString>
 
+// The PDF Version item that makes an archival PDF/A-2b file: every font embedded,
+// an sRGB output intent and the description as XMP metadata. PDF/A forbids
+// encryption, so no front end starts a run with it and a password.
+inline const QString PdfaVersionItem = QStringLiteral("PDF/A-2b (archive)");
+
 // The values that shape every PDF of a run: the document description, the security
 // choices and the output choices. The option pages own them; a run copies them into
 // one record when Convert is pressed, and every file of the run sees that record.
@@ -24,13 +29,24 @@ struct ConversionSettings
     int formFillingBox = 0;
     int changingBox = 0;
     int printingBox = 0;
-    int encryptionLevel = 0; // 0 = Low (40-bit RC4), 1 = High (128-bit RC4)
+    // 0 = Low (40-bit RC4), 1 = High (128-bit RC4), 2 = AES-256. RC4 is weak: the
+    // 40-bit key falls to a search of days, and newer PDF versions deprecate it.
+    int encryptionLevel = 0;
 
     // Advanced page: the exact texts of the selected list items
     QString documentCompression = QStringLiteral("Flate");
     QString imageCompression = QStringLiteral("Flate");
     QString jpegQuality = QStringLiteral("Minimum");
     QString pdfVersion = QStringLiteral("V1.3(Acrobat 4.xx)");
+
+    static constexpr int AesEncryption = 2;
+
+    bool pdfa() const { return pdfVersion == PdfaVersionItem; }
+    // Whether the PDF is to be encrypted at all: security on and a password given.
+    bool encrypted() const
+    {
+        return securityEnabled == 1 && (ownerPasswordEnabled == 1 || userPasswordEnabled == 1);
+    }
 
     bool operator==(const ConversionSettings&) const = default;
 };

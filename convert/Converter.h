@@ -30,10 +30,14 @@ struct ConverterServices
     Prompter& prompter;
     Pacing& pacing;
     AutomationRegistry& automation;
-    QString workFolder;    // the user's work folder (spool file, job record, pdfmarks)
-    QString programFolder; // the folder of the running program
+    QString workFolder;                // the user's work folder (spool file, job record, pdfmarks)
+    QString programFolder;             // the folder of the running program
+    PdfEncrypter* encrypter = nullptr; // AES-256; null: libqpdf's
 
-    PdfStepServices pdfStep() { return {processes, spooler, prompter, workFolder, programFolder}; }
+    PdfStepServices pdfStep()
+    {
+        return {processes, spooler, prompter, workFolder, programFolder, encrypter};
+    }
 };
 
 // What a converter is asked to do for one source file: the destination folder and

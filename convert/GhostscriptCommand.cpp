@@ -13,6 +13,28 @@ QString escapePercent(QString path)
     return path.replace(QLatin1Char('%'), QStringLiteral("%%"));
 }
 
+// A path as a PostScript string: its bytes, with '\\', '(' and ')' escaped.
+QString postScriptPath(const QString& path)
+{
+    QString text = QStringLiteral("(");
+    for (const char c : QFile::encodeName(path)) {
+        if (c == '\\' || c == '(' || c == ')')
+            text += QLatin1Char('\\');
+        text += QLatin1Char(c);
+    }
+    return text + QLatin1Char(')');
+}
+
+QStringList pdfaArguments(const QString& profile)
+{
+    // Policy 1 leaves out what PDF/A cannot hold and goes on: the printed document's
+    // own information (its title in UTF-16, which Ghostscript cannot put into the
+    // XMP metadata) gives way to ours, and the file stays PDF/A.
+    return {QStringLiteral("-dPDFA=2"), QStringLiteral("-dPDFACompatibilityPolicy=1"),
+            QStringLiteral("-sColorConversionStrategy=RGB"), QStringLiteral("-dEmbedAllFonts=true"),
+            QStringLiteral("--permit-file-read=") + profile};
+}
+
 QString quoted(const QString& text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -36,6 +58,35 @@ QString CompatibilityLevel(const QString& pdfVersion)
             level = QStringLiteral("1.%1").arg(d);
     }
     return level;
+}
+
+QString OutputIntentCode(const QString& profilePath)
+{
+    return QStringLiteral("[/_objdef {tabloria_icc} /type /stream /OBJ pdfmark\n"
+                          "[{tabloria_icc} << /N 3 >> /PUT pdfmark\n"
+                          "[{tabloria_icc} %1 (r) file /PUT pdfmark\n"
+                          "[/_objdef {tabloria_intent} /type /dict /OBJ pdfmark\n"
+                          "[{tabloria_intent} << /Type /OutputIntent /S /GTS_PDFA1 "
+                          "/DestOutputProfile {tabloria_icc} /OutputConditionIdentifier (sRGB) "
+                          "/Info (sRGB IEC61966-2.1) >> /PUT pdfmark\n"
+                          "[{Catalog} << /OutputIntents [ {tabloria_intent} ] >> /PUT pdfmark")
+        .arg(postScriptPath(profilePath));
+}
+
+std::optional<PdfProtection> AesProtection(const ConversionSettings& s)
+{
+    if (!s.encrypted() || s.encryptionLevel != ConversionSettings::AesEncryption)
+        return std::nullopt;
+    PdfProtection p;
+    if (s.ownerPasswordEnabled == 1)
+        p.ownerPassword = s.ownerPassword;
+    if (s.userPasswordEnabled == 1)
+        p.userPassword = s.userPassword;
+    p.allowCopying = s.copyingBox != 1;
+    p.allowForms = s.formFillingBox != 1;
+    p.allowChanges = s.changingBox != 1;
+    p.allowPrinting = s.printingBox != 1;
+    return p;
 }
 
 int PermissionValue(const ConversionSettings& s)
@@ -126,18 +177,22 @@ QStringList GhostscriptCommand::arguments(const QString& argumentFile) const
         args << QStringLiteral("-dNOTRANSPARENCY");
     if (legacyPdfInterpreter)
         args << QStringLiteral("-dNEWPDF=false");
+    if (!pdfaProfile.isEmpty())
+        args << pdfaArguments(pdfaProfile);
     const QStringList security = securityArguments();
     if (argumentFile.isEmpty())
         args << security;
     else if (!security.isEmpty())
         args << QLatin1Char('@') + argumentFile;
     args << QStringLiteral("-sOutputFile=") + escapePercent(outputFile);
-    if (setPdfWrite || !leadingParameters.isEmpty()) {
+    if (setPdfWrite || !leadingParameters.isEmpty() || !pdfaProfile.isEmpty()) {
         args << QStringLiteral("-c");
         if (setPdfWrite)
             args << QStringLiteral(".setpdfwrite");
         if (!leadingParameters.isEmpty())
             args << leadingParameters;
+        if (!pdfaProfile.isEmpty())
+            args << OutputIntentCode(pdfaProfile);
         args << QStringLiteral("-f");
     }
     args << spoolFile << pdfmarksFile;
@@ -153,6 +208,8 @@ QString GhostscriptCommand::commandLineText() const
         text += QStringLiteral("-dNOTRANSPARENCY ");
     if (legacyPdfInterpreter)
         text += QStringLiteral("-dNEWPDF=false ");
+    if (!pdfaProfile.isEmpty())
+        text += pdfaArguments(pdfaProfile).join(QLatin1Char(' ')) + QLatin1Char(' ');
     if (ownerPassword)
         text += QStringLiteral("-sOwnerPassword=") + quoted(*ownerPassword) + QLatin1Char(' ');
     if (userPassword)
@@ -169,6 +226,8 @@ QString GhostscriptCommand::commandLineText() const
         code << QStringLiteral(".setpdfwrite");
     if (!leadingParameters.isEmpty())
         code << leadingParameters;
+    if (!pdfaProfile.isEmpty())
+        code << OutputIntentCode(pdfaProfile);
     text += code.isEmpty()
                 ? QStringLiteral(" ")
                 : QStringLiteral(" -c ") + code.join(QLatin1Char(' ')) + QStringLiteral(" -f ");
@@ -199,8 +258,15 @@ GhostscriptCommand BuildGhostscriptCommand(const ConversionSettings& s, const QS
                 QStringLiteral("/PassThroughJPEGImages false\n"));
     }
 
-    const bool anyPassword = s.ownerPasswordEnabled == 1 || s.userPasswordEnabled == 1;
-    if (s.securityEnabled == 1 && anyPassword) {
+    if (s.pdfa()) {
+        // PDF/A-2 is built on PDF 1.7.
+        cmd.compatibilityLevel = QStringLiteral("1.7");
+        cmd.pdfaProfile = options.facts.srgbProfile;
+    }
+
+    // AES-256 is not Ghostscript's: it writes the PDF unencrypted, and the PDF step
+    // encrypts what it wrote.
+    if (s.encrypted() && s.encryptionLevel != ConversionSettings::AesEncryption) {
         if (s.ownerPasswordEnabled == 1)
             cmd.ownerPassword = s.ownerPassword;
         if (s.userPasswordEnabled == 1)

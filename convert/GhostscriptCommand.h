@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConversionSettings.h"
+#include "PdfEncrypter.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,8 @@ struct GhostscriptFacts
     // loses more glyphs than it should; they still carry the older interpreter,
     // which keeps that text, behind "-dNEWPDF=false".
     bool hasLegacyPdfInterpreter = false;
+    // The sRGB colour profile that a PDF/A file names as its output intent.
+    QString srgbProfile = QStringLiteral("/usr/share/color/icc/ghostscript/srgb.icc");
 };
 
 // The facts that follow from Ghostscript's revision number (10000 for 10.00.0).
@@ -46,6 +49,9 @@ struct GhostscriptCommand
     bool setPdfWrite = false;
     bool ignoreTransparency = false;   // "-dNOTRANSPARENCY" after the level
     bool legacyPdfInterpreter = false; // "-dNEWPDF=false" after that
+    // PDF/A-2b: the PDF/A arguments after those, and the output intent, made of this
+    // colour profile, ahead of the spool file. Empty: an ordinary PDF.
+    QString pdfaProfile;
     // Distiller parameters run before the spool file, so that they are in force
     // while the pages are written. Empty: none.
     QString leadingParameters;
@@ -79,6 +85,15 @@ QByteArray ArgumentFileLine(const QString& argument);
 // that digit first occurs at index 3 of the text ("V1.4(Acrobat 4.xx)" gives
 // "1.4"); empty when no digit matches.
 QString CompatibilityLevel(const QString& pdfVersion);
+
+// The PostScript that gives a PDF/A file its output intent: the ICC profile at
+// profilePath as an sRGB intent in the document catalogue.
+QString OutputIntentCode(const QString& profilePath);
+
+// With AES-256 chosen (level 2) and a password given, what the encrypted PDF
+// asks of its reader; otherwise nothing, and Ghostscript's own RC4 applies as the
+// command says. Each checked permission box takes away the rights its label names.
+std::optional<PdfProtection> AesProtection(const ConversionSettings& settings);
 
 // The permission value for the security settings: -4 lowered by each checked
 // box's amount for the level (subtracted, not masked, so overlapping bits add up).

@@ -4,12 +4,14 @@
 #include "Ghostscript.h"
 #include "OutputNaming.h"
 #include "PdfDocuments.h"
+#include "PdfEncrypter.h"
 #include "Pdfmarks.h"
 #include "PrintContract.h"
 #include "PrintJob.h"
 #include "PrivateFile.h"
 #include "ProcessRunner.h"
 #include "Prompter.h"
+#include "QpdfEncrypter.h"
 #include "RunRegistry.h"
 #include "StageTimes.h"
 #include "UserAccount.h"
@@ -68,6 +70,22 @@ Result<QString> writeArgumentFile(const QString& workFolder, const QByteArray& t
     if (Status written = PrivateFile::write(path, text); !written.ok()) {
         RunRegistry::removeFile(path);
         return written;
+    }
+    return path;
+}
+
+// An empty file only the user can read, for Ghostscript to write the unencrypted PDF
+// into; registered with the run before it holds anything.
+Result<QString> createUnencryptedOutput(const QString& workFolder)
+{
+    const QString path = UnencryptedPdfFile(workFolder);
+    RunRegistry::addFile(path);
+    if (const Status created = PrivateFile::write(path, {}); !created.ok()) {
+        RunRegistry::removeFile(path);
+        return Status::failure(QStringLiteral("The file %1 could not be written (%2), so no PDF "
+                                              "was made.")
+                                   .arg(path, created.message()),
+                               created.code());
     }
     return path;
 }
@@ -156,6 +174,13 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
         return run;
     }
 
+    if (settings.pdfa() && settings.encrypted()) {
+        result.failure = QStringLiteral("A PDF/A file cannot be encrypted: choose another PDF "
+                                        "Version or turn PDF security off.");
+        services.prompter.showMessage(result.failure);
+        return run;
+    }
+
     const QString pdfmarks = PdfmarksFile(services.workFolder);
     const Status written = PrivateFile::write(
         pdfmarks, PdfmarksBytes(WithDocumentDefaults(settings, sourcePath, CurrentUserFullName())));
@@ -177,8 +202,27 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
 
     GhostscriptCommandOptions options;
     options.facts = LocateGhostscript(services.programFolder, services.processes);
+    if (settings.pdfa() && !QFileInfo(options.facts.srgbProfile).isFile()) {
+        removeRegistered(temporary.value());
+        result.failure = QStringLiteral("the colour profile %1 that a PDF/A file needs is "
+                                        "missing: install the libgs-common package")
+                             .arg(options.facts.srgbProfile);
+        return run;
+    }
+    const std::optional<PdfProtection> aes = AesProtection(settings);
+    QString gsOutput = temporary.value(); // what Ghostscript writes
+    if (aes) {
+        const Result<QString> plain = createUnencryptedOutput(services.workFolder);
+        if (!plain.ok()) {
+            removeRegistered(temporary.value());
+            result.failure = plain.status().message();
+            services.prompter.showMessage(result.failure);
+            return run;
+        }
+        gsOutput = plain.value();
+    }
     const GhostscriptCommand command = BuildGhostscriptCommand(
-        settings, temporary.value(), PostScriptSpoolFile(services.workFolder), pdfmarks, options);
+        settings, gsOutput, PostScriptSpoolFile(services.workFolder), pdfmarks, options);
     ProcessRequest request;
     QString argumentFile;
     if (command.hasSecurityArguments()) {
@@ -190,6 +234,7 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
                     .arg(GhostscriptArgumentFile(services.workFolder), file.status().message());
             services.prompter.showMessage(result.failure);
             removeRegistered(temporary.value());
+            removeRegistered(UnencryptedPdfFile(services.workFolder));
             return run;
         }
         argumentFile = file.value();
@@ -209,12 +254,14 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
 
     // Ghostscript may report success although the disk filled up under it and the
     // file stops short: only a PDF that ends with its end-of-file marker counts.
-    const bool complete = outcome.succeeded() && endsLikeAPdf(temporary.value());
+    const bool complete = outcome.succeeded() && endsLikeAPdf(gsOutput);
     if (!complete) {
         // Measured before the half-written file goes, which frees its room again.
-        const qint64 room = freeSpace(folder);
-        const bool empty = outcome.succeeded() && QFileInfo(temporary.value()).size() == 0;
+        const qint64 room = freeSpace(aes ? services.workFolder : folder);
+        const bool empty = outcome.succeeded() && QFileInfo(gsOutput).size() == 0;
         removeRegistered(temporary.value());
+        if (aes)
+            removeRegistered(gsOutput);
         if (!outcome.started())
             result.failure =
                 QStringLiteral(
@@ -222,9 +269,10 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
                     .arg(outcome.describeFailure());
         else if (room >= 0 && room < NearlyFullBytes)
             result.failure =
-                QStringLiteral("The destination folder %1 has no room left on its disk: free some "
+                QStringLiteral("The %1 folder %2 has no room left on its disk: free some "
                                "space there or choose another folder, then try again.")
-                    .arg(folder);
+                    .arg(aes ? QStringLiteral("work") : QStringLiteral("destination"),
+                         aes ? services.workFolder : folder);
         else if (empty)
             result.failure =
                 QStringLiteral("Ghostscript wrote no pages: the printed document was empty");
@@ -234,6 +282,20 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
             result.failure = QStringLiteral("Ghostscript %1: %2")
                                  .arg(outcome.describeFailure(), lastLines(outcome.output, 3));
         return run;
+    }
+    if (aes) {
+        QpdfEncrypter qpdf;
+        PdfEncrypter& encrypter = services.encrypter != nullptr ? *services.encrypter : qpdf;
+        const Status encrypted = encrypter.encrypt(gsOutput, temporary.value(), *aes);
+        StageTimes::mark("encryption");
+        // The encrypter removes it once it is open; this is for one that failed before.
+        removeRegistered(gsOutput);
+        if (!encrypted.ok() || !endsLikeAPdf(temporary.value())) {
+            removeRegistered(temporary.value());
+            result.failure = encrypted.ok() ? QStringLiteral("the encrypted PDF is incomplete")
+                                            : encrypted.message();
+            return run;
+        }
     }
     if (printedPages) {
         const Result<int> restored =

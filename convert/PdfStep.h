@@ -7,6 +7,7 @@ class DefaultPrinterClaim;
 
 #include <QString>
 
+class PdfEncrypter;
 class ProcessRunner;
 class Prompter;
 
@@ -16,8 +17,9 @@ struct PdfStepServices
     ProcessRunner& processes;
     Spooler& spooler;
     Prompter& prompter;
-    QString workFolder;    // holds the spool file and the pdfmarks file
-    QString programFolder; // where a shipped Ghostscript would be
+    QString workFolder;                // holds the spool file and the pdfmarks file
+    QString programFolder;             // where a shipped Ghostscript would be
+    PdfEncrypter* encrypter = nullptr; // AES-256; null: libqpdf's
 };
 
 struct PdfStepResult
@@ -42,6 +44,11 @@ struct PdfStepResult
 // pdfmarks file that cannot be written, is shown to the user and Ghostscript is not
 // started. A failing Ghostscript itself is not shown here: the caller judges the
 // file by the result.
+//
+// With AES-256, Ghostscript writes the PDF unencrypted into the work folder, where
+// it is registered with the run; the encrypter removes it as soon as it has opened
+// it and writes the encrypted PDF into the temporary file. A PDF/A file is never
+// encrypted: such settings fail the file before anything runs.
 PdfStepResult ConvertPostScriptToPdf(const QString& sourcePath, const QString& destinationFolder,
                                      const ConversionSettings& settings,
                                      DefaultPrinterClaim& printer, PdfStepServices& services);

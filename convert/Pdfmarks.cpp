@@ -31,6 +31,21 @@ JpegQuality jpegQualityFor(const QString& name)
     return {"", ""};
 }
 
+// Ghostscript's PDF/A output takes only ASCII into the document information (and
+// from there into the XMP metadata); anything else ends the run. Accents are
+// dropped ("Ü" becomes "U") and every other character becomes '?'.
+QString asciiForPdfa(const QString& value)
+{
+    QString ascii;
+    for (QChar c : value.normalized(QString::NormalizationForm_KD)) {
+        if (c.unicode() <= 0x7F)
+            ascii += c;
+        else if (c.category() != QChar::Mark_NonSpacing)
+            ascii += QLatin1Char('?');
+    }
+    return ascii;
+}
+
 } // namespace
 
 QString PostScriptString(const QString& value)
@@ -50,8 +65,13 @@ QString PostScriptString(const QString& value)
     return escaped + QLatin1Char(')');
 }
 
-QString DocumentInfoText(const ConversionSettings& s)
+QString DocumentInfoText(const ConversionSettings& settings)
 {
+    ConversionSettings s = settings;
+    if (s.pdfa()) {
+        for (QString* field : {&s.title, &s.author, &s.subject, &s.keywords})
+            *field = asciiForPdfa(*field);
+    }
     QString d = QStringLiteral("[");
     bool any = false;
     if (!s.title.isEmpty()) {
@@ -76,7 +96,9 @@ QString DocumentInfoText(const ConversionSettings& s)
 QString DistillerParametersText(const ConversionSettings& s)
 {
     QString p = QStringLiteral("\n");
-    if (s.documentCompression == QLatin1String("Flate"))
+    // PDF/A forbids LZW: an archive file is always compressed with Flate.
+    if (s.documentCompression == QLatin1String("Flate") ||
+        (s.pdfa() && s.documentCompression == QLatin1String("LZW")))
         p += QStringLiteral("/CompressPages true\n/UseFlateCompression true\n");
     else if (s.documentCompression == QLatin1String("LZW"))
         p += QStringLiteral("/CompressPages true\n/UseFlateCompression false\n");

@@ -16,11 +16,12 @@
 QString PostScriptString(const QString& value);
 
 // "[ /Title (t) \n /Author (a)\n /Subject (s)\n /Keywords (k)\n/DOCINFO pdfmark",
-// with only the fields that are given, or empty when none is.
+// with only the fields that are given, or empty when none is. For a PDF/A file
+// the values are made ASCII: accents dropped, other characters '?'.
 QString DocumentInfoText(const ConversionSettings& settings);
 
 // "<<\n/CompressPages ...\n>> setdistillerparams": compression, image filters and
-// the JPEG quality dictionaries.
+// the JPEG quality dictionaries. A PDF/A file gets Flate where LZW was chosen.
 QString DistillerParametersText(const ConversionSettings& settings);
 
 // The settings as the PDF step describes the document: an empty title becomes the

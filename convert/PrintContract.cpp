@@ -67,6 +67,11 @@ QString GhostscriptArgumentFile(const QString& workFolder)
     return workFolder + QStringLiteral("/ghostscript.args");
 }
 
+QString UnencryptedPdfFile(const QString& workFolder)
+{
+    return workFolder + QStringLiteral("/unencrypted.pdf");
+}
+
 Status RemoveWorkFile(const QString& path)
 {
     return PrivateFile::remove(path);

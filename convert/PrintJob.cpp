@@ -109,6 +109,7 @@ void RemoveWorkFiles(const QString& workFolder)
     // print clears the spool file again before it prints.
     (void)ClearSpoolFile(workFolder);
     (void)RemoveWorkFile(PdfmarksFile(workFolder));
+    (void)RemoveWorkFile(UnencryptedPdfFile(workFolder));
 }
 
 Status WaitForPrintedJob(const QString& workFolder, const QString& userName,

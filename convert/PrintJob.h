@@ -44,8 +44,8 @@ Status ClearSpoolFile(const QString& workFolder);
 // pages missing. One job needs nothing.
 Status CollectPrintedJobs(const QString& workFolder, const std::vector<PrintJobState>& print);
 
-// Removes the spool file, its job record and the pdfmarks file, quietly: called
-// when the PDF step is done with them, successful or not.
+// Removes the spool file, its job record, the pdfmarks file and the unencrypted
+// PDF, quietly: called when the PDF step is done with them, successful or not.
 void RemoveWorkFiles(const QString& workFolder);
 
 // Waits until the printer backend has recorded a job of userName newer than

@@ -18,7 +18,7 @@ class StandardParts final : public RunParts
 public:
     StandardParts(Prompter& prompter, Pacing& pacing, LibreOfficeOptions office)
         : m_office(std::move(office)), m_converters(StandardConverters(m_pictures, m_jobs)),
-          m_services{m_processes,  m_spooler,        prompter,      pacing,
+          m_services{m_processes,  m_spooler,        prompter,       pacing,
                      m_automation, UserWorkFolder(), programFolder()}
     {
         RegisterStandardServers(m_automation, m_office, m_spooler);

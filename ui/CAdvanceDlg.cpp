@@ -1,6 +1,7 @@
 #include "CAdvanceDlg.h"
 
 #include "DataExchange.h"
+#include "MessageBoxes.h"
 #include "SkinBitmap.h"
 
 #include <QPainter>
@@ -121,4 +122,14 @@ ConversionSettings CAdvanceDlg::CaptureSettings()
     s.author = m_description.author;
     s.keywords = m_description.keywords;
     return s;
+}
+
+bool CAdvanceDlg::RefusePdfaWithSecurity()
+{
+    m_security.UpdateData(true);
+    if (m_security.securityEnabled == 0 || m_advanced.pdfVersion() != PdfaVersionItem)
+        return false;
+    ShowMessageBox(QStringLiteral("A PDF/A file cannot be encrypted: turn off \"Enable PDF "
+                                  "Security\" or choose another PDF Version."));
+    return true;
 }

@@ -26,6 +26,10 @@ public:
     // Security, Description, in this order) and the values are what the user sees.
     ConversionSettings CaptureSettings();
 
+    // PDF/A forbids encryption: with "Enable PDF Security" checked and the PDF/A
+    // version chosen, says so in a message box and returns true; a run must not start.
+    bool RefusePdfaWithSecurity();
+
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;

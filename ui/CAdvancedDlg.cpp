@@ -1,5 +1,7 @@
 #include "CAdvancedDlg.h"
 
+#include "ConversionSettings.h"
+
 #include <QComboBox>
 
 namespace {
@@ -30,7 +32,7 @@ bool CAdvancedDlg::OnInitDialog()
                             QStringLiteral("Medium"), QStringLiteral("Maximum")});
     Fill(IDC_PDF_VERSION,
          {QStringLiteral("V1.3(Acrobat 4.xx)"), QStringLiteral("V1.4(Acrobat 4.xx)"),
-          QStringLiteral("V1.5(Acrobat 4.xx)")});
+          QStringLiteral("V1.5(Acrobat 4.xx)"), PdfaVersionItem});
     return true;
 }
 

@@ -75,8 +75,11 @@ void CConvertDlg::WaitForRun()
         return;
     while (!m_workerDone.load())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    m_worker.join();
-    m_run.finish();
+    // The events just processed may have held RunEnded, which joins the worker itself.
+    if (m_worker.joinable()) {
+        m_worker.join();
+        m_run.finish();
+    }
 }
 
 void CConvertDlg::DoDataExchange(CDataExchange* pDX)
@@ -252,6 +255,8 @@ void CConvertDlg::Convert()
 {
     UpdateData(true);
     if (RefuseWhileBusy())
+        return;
+    if (m_options != nullptr && m_options->RefusePdfaWithSecurity())
         return;
     if (m_list.GetItemCount() == 0) {
         ShowMessageBox(QStringLiteral("No Word or Excel File"));

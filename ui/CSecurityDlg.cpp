@@ -11,6 +11,7 @@ constexpr int IDC_USER_PASSWORD = 1020;
 constexpr int IDC_OWNER_PASSWORD = 1029;
 constexpr int IDC_LOW = 1018;
 constexpr int IDC_HIGH = 1019;
+constexpr int IDC_AES = 1063;
 constexpr int PermissionBoxes[] = {1010, 1012, 1014, 1016};
 
 } // namespace
@@ -58,6 +59,7 @@ void CSecurityDlg::SwitchSecurity(bool enable)
     EnableItem(IDC_USER_SWITCH, enable);
     for (int id : PermissionBoxes)
         EnableItem(id, enable);
+    EnableItem(IDC_AES, enable);
     EnableItem(IDC_HIGH, enable);
     EnableItem(IDC_LOW, enable);
 }

@@ -275,6 +275,8 @@ void CZembrinDlg::OnConvert()
     m_convert.destinationFolder = GetDlgItemText(IDC_DESTINATION);
     m_convert.UpdateData(false);
 
+    if (m_options.RefusePdfaWithSecurity())
+        return;
     CSecurityDlg& security = m_options.securityPage();
     switch (CheckPasswords(m_options.CaptureSettings())) {
     case PasswordProblem::None:

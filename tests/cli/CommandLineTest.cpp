@@ -92,6 +92,20 @@ TEST(CommandLineTest, EveryOptionReachesTheSettings)
     EXPECT_EQ(s.pdfVersion, QStringLiteral("V1.5(Acrobat 4.xx)"));
 }
 
+TEST(CommandLineTest, AesAndPdfaAreTheWindowsChoices)
+{
+    const ParsedCommandLine aes =
+        parse({"--owner-password", "o", "--encryption", "aes256", "a.xlsx"});
+    ASSERT_EQ(aes.action, ParsedCommandLine::Action::Convert) << aes.text.toStdString();
+    EXPECT_EQ(aes.options.settings.encryptionLevel, ConversionSettings::AesEncryption);
+    const ParsedCommandLine pdfa = parse({"--pdfa", "--title", "T", "a.xlsx"});
+    ASSERT_EQ(pdfa.action, ParsedCommandLine::Action::Convert) << pdfa.text.toStdString();
+    EXPECT_EQ(pdfa.options.settings.pdfVersion, PdfaVersionItem);
+    EXPECT_TRUE(pdfa.options.settings.pdfa());
+    const QString help = parse({"--help"}).text;
+    EXPECT_TRUE(help.contains(QStringLiteral("RC4 is weak")));
+}
+
 TEST(CommandLineTest, DefaultsAreThoseOfTheWindows)
 {
     const ParsedCommandLine p = parse({"book.xls"});
@@ -117,6 +131,12 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--pdf-version", "1.6", "a.xls"}, "1.3|1.4|1.5"},
         {{"--jpeg-quality", "best", "a.xls"}, "minimum|low|medium|maximum"},
         {{"--title"}, "Missing value"},
+        // PDF/A forbids encryption, LZW and any other version.
+        {{"--pdfa", "--owner-password", "o", "a.xls"},
+         "--pdfa cannot be used with --owner-password"},
+        {{"--pdfa", "--user-password-file", "f", "a.xls"}, "a PDF/A file cannot be encrypted"},
+        {{"--pdfa", "--pdf-version", "1.4", "a.xls"}, "cannot be used together"},
+        {{"--pdfa", "--compression", "lzw", "a.xls"}, "allows no LZW"},
     };
     for (const Case& c : cases) {
         const ParsedCommandLine p = parse(c.args);

@@ -305,4 +305,79 @@ TEST(GhostscriptCommandTest, OnlyFlateStopsJpegPassThrough)
     }
 }
 
+// AES-256 is done after Ghostscript: Ghostscript gets no password and no key, and
+// the protection carries the passwords and the rights each box leaves.
+TEST(GhostscriptCommandTest, AesKeepsEverySecretOffGhostscript)
+{
+    ConversionSettings s;
+    s.securityEnabled = 1;
+    s.ownerPasswordEnabled = 1;
+    s.ownerPassword = QStringLiteral("o");
+    s.encryptionLevel = ConversionSettings::AesEncryption;
+    s.copyingBox = 1;
+    s.changingBox = 1;
+    const GhostscriptCommand cmd =
+        BuildGhostscriptCommand(s, QStringLiteral("/w/unencrypted.pdf"),
+                                QStringLiteral("/w/tmp.ps"), QStringLiteral("/w/pdfmarks"), {});
+    EXPECT_FALSE(cmd.hasSecurityArguments());
+    EXPECT_EQ(cmd.compatibilityLevel, QStringLiteral("1.3"));
+    EXPECT_EQ(AesProtection(s),
+              (PdfProtection{QString(), QStringLiteral("o"), false, true, false, true}));
+
+    s.userPasswordEnabled = 1;
+    s.userPassword = QStringLiteral("u");
+    s.formFillingBox = 1;
+    s.printingBox = 1;
+    EXPECT_EQ(AesProtection(s), (PdfProtection{QStringLiteral("u"), QStringLiteral("o"), false,
+                                               false, false, false}));
+
+    // Not AES, or nothing to encrypt with: no protection.
+    for (auto change : {+[](ConversionSettings& c) { c.encryptionLevel = 1; },
+                        +[](ConversionSettings& c) { c.securityEnabled = 0; },
+                        +[](ConversionSettings& c) {
+                            c.ownerPasswordEnabled = 0;
+                            c.userPasswordEnabled = 0;
+                        }}) {
+        ConversionSettings other = s;
+        change(other);
+        EXPECT_FALSE(AesProtection(other).has_value());
+    }
+}
+
+// PDF/A-2b: level 1.7, Ghostscript's PDF/A mode, read access to the profile
+// only, and the output intent made ahead of the spool file.
+TEST(GhostscriptCommandTest, PdfaAsksForPdfaTwoWithAnSrgbOutputIntent)
+{
+    ConversionSettings s;
+    s.pdfVersion = PdfaVersionItem;
+    GhostscriptCommandOptions options;
+    options.facts.srgbProfile = QStringLiteral("/icc/s (rgb).icc");
+    const GhostscriptCommand cmd =
+        BuildGhostscriptCommand(s, QStringLiteral("/o/x.pdf"), QStringLiteral("/w/tmp.ps"),
+                                QStringLiteral("/w/pdfmarks"), options);
+    const QStringList args = cmd.arguments();
+    EXPECT_TRUE(args.contains(QStringLiteral("-dCompatibilityLevel=1.7")));
+    EXPECT_FALSE(args.contains(QStringLiteral("-dNOTRANSPARENCY")));
+    for (const char* a : {"-dPDFA=2", "-sColorConversionStrategy=RGB", "-dEmbedAllFonts=true",
+                          "--permit-file-read=/icc/s (rgb).icc"})
+        EXPECT_TRUE(args.contains(QString::fromLatin1(a))) << a;
+    const qsizetype c = args.indexOf(QStringLiteral("-c"));
+    const qsizetype f = args.indexOf(QStringLiteral("-f"));
+    ASSERT_TRUE(c >= 0 && f > c);
+    const QString code = args.mid(c + 1, f - c - 1).join(QLatin1Char(' '));
+    EXPECT_TRUE(code.contains(QStringLiteral("(/icc/s \\(rgb\\).icc) (r) file")))
+        << code.toStdString();
+    EXPECT_TRUE(code.contains(QStringLiteral("/OutputIntents")));
+    EXPECT_EQ(args.mid(f + 1),
+              (QStringList{QStringLiteral("/w/tmp.ps"), QStringLiteral("/w/pdfmarks")}));
+
+    s.pdfVersion = QStringLiteral("V1.4(Acrobat 4.xx)");
+    const QString plain =
+        BuildGhostscriptCommand(s, QStringLiteral("/o/x.pdf"), QStringLiteral("/w/tmp.ps"),
+                                QStringLiteral("/w/pdfmarks"), options)
+            .arguments()
+            .join(QLatin1Char(' '));
+    EXPECT_FALSE(plain.contains(QStringLiteral("PDFA")) || plain.contains(QStringLiteral("icc")));
+}
+
 } // namespace

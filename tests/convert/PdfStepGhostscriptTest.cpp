@@ -212,6 +212,83 @@ TEST_F(GhostscriptPdfStepTest, HighEncryptionAtVersionOnePointThreeStillMakesAPd
                     .contains(QStringLiteral("PDF version:     1.4\n")));
 }
 
+// AES-256 read back by qpdf: revision 6 with AESv3, the user password opens the
+// file and shows the boxes' restrictions, the owner password lifts them, and no
+// clear copy of the document is left in the work folder.
+TEST_F(GhostscriptPdfStepTest, AesReadsBackAsRevisionSixWithBothPasswords)
+{
+    enableSecurity(QStringLiteral("owner pass"), QStringLiteral("Kennwort für"), 2);
+    settings.printingBox = 1;
+    settings.copyingBox = 1;
+    const QString pdf = convertAndGetPath();
+    EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Book.pdf")});
+
+    const QString asUser = encryption(pdf, QStringLiteral("Kennwort für"));
+    for (const char* line :
+         {"R = 6\n", "Supplied password is user password\n", "stream encryption method: AESv3\n",
+          "file encryption method: AESv3\n", "extract for any purpose: not allowed\n",
+          "print high resolution: not allowed\n", "modify other: allowed\n"})
+        EXPECT_TRUE(asUser.contains(QString::fromUtf8(line))) << line << asUser.toStdString();
+    EXPECT_NE(runTool({QStringLiteral("qpdf"), QStringLiteral("--check"), pdf}).exitCode, 0)
+        << "opens without the user password";
+    EXPECT_NE(runTool({QStringLiteral("qpdf"), QStringLiteral("--password=wrong"),
+                       QStringLiteral("--check"), pdf})
+                  .exitCode,
+              0);
+    const QString asOwner = encryption(pdf, QStringLiteral("owner pass"));
+    EXPECT_TRUE(asOwner.contains(QStringLiteral("Supplied password is owner password\n")))
+        << asOwner.toStdString();
+    // The owner may do everything, restrictions or not: qpdf decrypts it outright.
+    const QString clear = scratch.file(QStringLiteral("clear.pdf"));
+    EXPECT_EQ(runTool({QStringLiteral("qpdf"), QStringLiteral("--password=owner pass"),
+                       QStringLiteral("--decrypt"), pdf, clear})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(info(pdf, {QStringLiteral("-upw"), QStringLiteral("Kennwort für")})
+                    .contains(QStringLiteral("PDF version:     1.7\n")));
+    EXPECT_TRUE(info(clear).contains(QStringLiteral("Pages:           1\n")));
+}
+
+// What this machine can check of PDF/A-2b without a validator: the XMP
+// identification, the sRGB output intent, every font embedded, no encryption, and
+// the description in the metadata (made ASCII, as Ghostscript's PDF/A mode needs).
+TEST_F(GhostscriptPdfStepTest, PdfaHasItsIdentificationIntentAndEmbeddedFonts)
+{
+    settings.pdfVersion = PdfaVersionItem;
+    settings.title = QStringLiteral("Jahresübersicht 2009");
+    settings.subject = QStringLiteral("Archive copy");
+    settings.documentCompression = QStringLiteral("LZW");
+    const QString pdf = convertAndGetPath();
+
+    EXPECT_TRUE(encryption(pdf).contains(QStringLiteral("File is not encrypted")));
+    const QString shown = info(pdf);
+    EXPECT_TRUE(shown.contains(QStringLiteral("PDF version:     1.7\n"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Title:           Jahresubersicht 2009\n")))
+        << shown.toStdString();
+
+    const QString fonts = runTool({QStringLiteral("pdffonts"), pdf}).output;
+    const QStringList rows = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    EXPECT_FALSE(rows.isEmpty()) << fonts.toStdString();
+    for (const QString& row : rows)
+        EXPECT_TRUE(row.contains(QStringLiteral(" yes "))) << "not embedded: " << row.toStdString();
+
+    // The document uncompressed, to read its catalogue and metadata as text.
+    const QString expanded = scratch.file(QStringLiteral("expanded.pdf"));
+    runTool({QStringLiteral("qpdf"), QStringLiteral("--qdf"),
+             QStringLiteral("--object-streams=disable"), pdf, expanded});
+    const QByteArray text = readFile(expanded);
+    EXPECT_TRUE(text.contains("pdfaid:part='2'")) << "XMP identification";
+    EXPECT_TRUE(text.contains("pdfaid:conformance='B'"));
+    EXPECT_TRUE(text.contains("<rdf:li xml:lang='x-default'>Jahresubersicht 2009</rdf:li>"));
+    EXPECT_TRUE(text.contains("Archive copy"));
+    EXPECT_TRUE(text.contains("/OutputIntents"));
+    EXPECT_TRUE(text.contains("/S /GTS_PDFA1"));
+    EXPECT_TRUE(text.contains("/OutputConditionIdentifier (sRGB)"));
+    EXPECT_FALSE(readFile(pdf).contains("/LZWDecode")) << "PDF/A allows no LZW";
+}
+
 TEST_F(GhostscriptPdfStepTest, ImageSettingsTakeEffect)
 {
     auto imageEncoding = [this]() {

@@ -2,8 +2,11 @@
 
 #include "DefaultPrinter.h"
 #include "Fakes.h"
+#include "PdfEncrypter.h"
 #include "Pdfmarks.h"
+#include "PrintContract.h"
 #include "PrintJob.h"
+#include "RunRegistry.h"
 #include "TestFiles.h"
 #include "UserAccount.h"
 
@@ -61,7 +64,8 @@ protected:
 
     PdfStepResult convert(const QString& source = QStringLiteral("/data/Sales 2009.xlsx"))
     {
-        PdfStepServices services{runner, spooler, prompter, work, QStringLiteral("/nonexistent")};
+        PdfStepServices services{runner,   spooler, prompter, work, QStringLiteral("/nonexistent"),
+                                 encrypter};
         DefaultPrinterClaim printer = DefaultPrinterClaim::keep(
             spooler, prompter, SavedPrinter(QStringLiteral("Office")), work);
         return ConvertPostScriptToPdf(source, dest, settings, printer, services);
@@ -80,6 +84,56 @@ protected:
     FakeSpooler spooler;
     FakePrompter prompter;
     QByteArray seenPdfmarks; // what Ghostscript found in the pdfmarks file
+    PdfEncrypter* encrypter = nullptr;
+};
+
+// An encrypter that keeps to the contract: it takes the clear file off the disk and
+// the registry, then writes "encrypted:" and what it read, or fails.
+class FakeEncrypter final : public PdfEncrypter
+{
+public:
+    Status encrypt(const QString& plain, const QString& output,
+                   const PdfProtection& protection) override
+    {
+        plainSeen = plain;
+        read = readFile(plain);
+        QFile::remove(plain);
+        RunRegistry::removeFile(plain);
+        protections.append(protection);
+        if (!failure.isEmpty())
+            return Status::failure(failure);
+        writeFile(output, "encrypted:" + read);
+        return {};
+    }
+
+    QString plainSeen;
+    QByteArray read;
+    QList<PdfProtection> protections;
+    QString failure;
+};
+
+class AesPdfStepTest : public PdfStepTest
+{
+protected:
+    AesPdfStepTest()
+    {
+        encrypter = &fake;
+        settings.securityEnabled = 1;
+        settings.ownerPasswordEnabled = 1;
+        settings.ownerPassword = QStringLiteral("owner");
+        settings.userPasswordEnabled = 1;
+        settings.userPassword = QStringLiteral("user");
+        settings.encryptionLevel = ConversionSettings::AesEncryption;
+        settings.printingBox = 1;
+    }
+    ~AesPdfStepTest() override { RunRegistry::resetForTesting(); }
+
+    QStringList workFiles() const
+    {
+        return QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    FakeEncrypter fake;
 };
 
 TEST_F(PdfStepTest, SuccessMovesThePdfIntoPlaceAndRestoresThePrinter)
@@ -286,6 +340,104 @@ TEST_F(PdfStepTest, ShippedGhostscriptIsPreferredAndAskedForSetPdfWrite)
     ASSERT_GE(c, 0);
     EXPECT_EQ(args.value(c + 1), QStringLiteral(".setpdfwrite"));
     EXPECT_TRUE(args.value(c + 2).endsWith(QStringLiteral("setdistillerparams")));
+}
+
+} // namespace
+
+namespace {
+
+// Ghostscript writes the clear PDF into the private work folder, never into the
+// destination; no password reaches it, and the encrypted PDF replaces the output.
+TEST_F(AesPdfStepTest, GhostscriptWritesTheClearPdfPrivatelyAndTheEncrypterReplacesIt)
+{
+    ghostscriptWrites("%PDF-1.3 clear");
+    const PdfStepResult result = convert();
+
+    ASSERT_TRUE(result.written) << result.failure.toStdString();
+    const QStringList args = ghostscriptRuns().value(0).arguments;
+    EXPECT_EQ(outputFileOf(ghostscriptRuns().value(0)), UnencryptedPdfFile(work));
+    for (const QString& a : args)
+        EXPECT_FALSE(a.contains(QStringLiteral("Password")) || a.contains(QStringLiteral("@")) ||
+                     a.contains(QStringLiteral("Encryption")))
+            << a.toStdString();
+    EXPECT_EQ(fake.plainSeen, UnencryptedPdfFile(work));
+    EXPECT_EQ(fake.read, "%PDF-1.3 clear\n%%EOF\n");
+    PdfProtection expected{
+        QStringLiteral("user"), QStringLiteral("owner"), true, true, true, false};
+    EXPECT_EQ(fake.protections, QList<PdfProtection>{expected});
+    EXPECT_EQ(readFile(result.outputPath), "encrypted:%PDF-1.3 clear\n%%EOF\n");
+    EXPECT_EQ(destinationFiles(), QStringList{QStringLiteral("Sales 2009.pdf")});
+    EXPECT_EQ(workFiles(), QStringList());
+}
+
+// No clear copy survives a failure of Ghostscript or of the encryption, and an
+// existing PDF of that name stays as it was.
+TEST_F(AesPdfStepTest, NoClearCopyIsLeftAfterAFailure)
+{
+    struct Case
+    {
+        const char* name;
+        int ghostscriptExit;
+        const char* encrypterFailure;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"Ghostscript fails", 1, "", "exit code 1"},
+        {"encryption fails", 0, "the PDF could not be encrypted: disk", "could not be encrypted"},
+    };
+    int exitCode = 0;
+    runner.on(QStringLiteral("gs"), [&exitCode](const ProcessRequest& r) {
+        if (isProbe(r))
+            return exitedWith(0, "no");
+        writeFile(outputFileOf(r), "%PDF-1.3 clear\n%%EOF\n");
+        return exitedWith(exitCode, "Error: /undefined in foo\n");
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dest + QStringLiteral("/Sales 2009.pdf"), "old pdf");
+        fake.failure = QString::fromUtf8(c.encrypterFailure);
+        exitCode = c.ghostscriptExit;
+        const PdfStepResult result = convert();
+        EXPECT_FALSE(result.written);
+        EXPECT_TRUE(result.failure.contains(QString::fromUtf8(c.says)))
+            << result.failure.toStdString();
+        EXPECT_EQ(readFile(dest + QStringLiteral("/Sales 2009.pdf")), "old pdf");
+        EXPECT_EQ(destinationFiles(), QStringList{QStringLiteral("Sales 2009.pdf")});
+        EXPECT_EQ(workFiles(), QStringList());
+    }
+}
+
+// The clear PDF is registered with the run while it exists: an interruption while
+// Ghostscript writes it takes it away with everything else of the run.
+TEST_F(AesPdfStepTest, AnInterruptionRemovesTheClearPdf)
+{
+    bool existedWhenAbandoned = false;
+    runner.on(QStringLiteral("gs"), [&](const ProcessRequest& r) {
+        if (isProbe(r))
+            return exitedWith(0, "no");
+        writeFile(outputFileOf(r), "%PDF-1.3 clear\n%%EOF\n");
+        existedWhenAbandoned = QFile::exists(UnencryptedPdfFile(work));
+        RunRegistry::abandon();
+        EXPECT_FALSE(QFile::exists(UnencryptedPdfFile(work)));
+        return exitedWith(0);
+    });
+    const PdfStepResult result = convert();
+    EXPECT_TRUE(existedWhenAbandoned);
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(workFiles(), QStringList());
+    EXPECT_TRUE(destinationFiles().isEmpty());
+}
+
+// PDF/A forbids encryption: such settings never reach Ghostscript.
+TEST_F(AesPdfStepTest, PdfaWithAPasswordFailsBeforeGhostscript)
+{
+    ghostscriptWrites("%PDF");
+    settings.pdfVersion = PdfaVersionItem;
+    const PdfStepResult result = convert();
+    EXPECT_FALSE(result.written);
+    EXPECT_TRUE(ghostscriptRuns().isEmpty());
+    EXPECT_TRUE(result.failure.contains(QStringLiteral("cannot be encrypted")));
+    EXPECT_TRUE(destinationFiles().isEmpty());
 }
 
 } // namespace

@@ -106,4 +106,23 @@ INSTANTIATE_TEST_SUITE_P(
                       "Medium",
                       {"<</QFactor 0.55 /HSamples [2 1 1 2] /VSamples [2 1 1 2]"}}));
 
+// Ghostscript's PDF/A mode takes only ASCII into the document information, and
+// PDF/A allows no LZW.
+TEST(PdfmarksTest, PdfaGetsAsciiDescriptionAndFlate)
+{
+    ConversionSettings s;
+    s.pdfVersion = PdfaVersionItem;
+    s.title = QStringLiteral("Jahresübersicht (Ä)");
+    s.author = QStringLiteral("年度 Zoë");
+    s.documentCompression = QStringLiteral("LZW");
+    EXPECT_EQ(
+        DocumentInfoText(s),
+        QStringLiteral("[ /Title (Jahresubersicht \\(A\\)) \n /Author (?? Zoe)\n/DOCINFO pdfmark"));
+    EXPECT_TRUE(DistillerParametersText(s).contains(QStringLiteral("/UseFlateCompression true")));
+
+    s.pdfVersion = QStringLiteral("V1.5(Acrobat 4.xx)");
+    EXPECT_TRUE(DocumentInfoText(s).contains(QStringLiteral("<FEFF")));
+    EXPECT_TRUE(DistillerParametersText(s).contains(QStringLiteral("/UseFlateCompression false")));
+}
+
 } // namespace

@@ -71,6 +71,7 @@ public:
     {
         {
             std::unique_lock lock(m_mutex);
+            seenVersions << target.settings.pdfVersion;
             ++m_entered;
             m_changed.notify_all();
             m_changed.wait(lock, [this] { return m_open; });
@@ -104,6 +105,7 @@ public:
         return m_entered;
     }
     QStringList seenTitles;
+    QStringList seenVersions;
 
 private:
     std::mutex m_mutex;
@@ -330,7 +332,7 @@ private slots:
         Harness h;
         CSecurityDlg& s = h.security();
         const auto enabled = [&s](int id) { return s.GetDlgItem(id)->isEnabled(); };
-        const QList<int> below{1007, 1008, 1010, 1012, 1014, 1016, 1018, 1019};
+        const QList<int> below{1007, 1008, 1010, 1012, 1014, 1016, 1018, 1019, 1063};
         QVERIFY(enabled(1005));
         for (int id : below)
             QVERIFY2(!enabled(id), qPrintable(QString::number(id)));
@@ -344,6 +346,11 @@ private slots:
         QVERIFY(!enabled(1020) && !enabled(1029));
         QCOMPARE(s.securityEnabled, 1);
 
+        h.click(s, 1063); // the third level, AES-256
+        QCOMPARE(s.GetDlgItemText(1063), QStringLiteral("High(256-bit AES)"));
+        s.UpdateData(true);
+        QCOMPARE(s.encryptionLevel, 2);
+        QCOMPARE(s.IsDlgButtonChecked(1018) + s.IsDlgButtonChecked(1019), 0);
         h.click(s, 1010);
         h.click(s, 1019);
         h.click(s, 1007); // user password on: both switches and both edits
@@ -406,7 +413,9 @@ private slots:
             {1053, {"Flate", "LZW"}},
             {1056, {"Flate", "JPEG", "Automatic"}},
             {1038, {"Minimum", "Low", "Medium", "Maximum"}},
-            {1041, {"V1.3(Acrobat 4.xx)", "V1.4(Acrobat 4.xx)", "V1.5(Acrobat 4.xx)"}}};
+            {1041,
+             {"V1.3(Acrobat 4.xx)", "V1.4(Acrobat 4.xx)", "V1.5(Acrobat 4.xx)",
+              "PDF/A-2b (archive)"}}};
         for (const auto& [id, items] : lists) {
             auto* combo = qobject_cast<QComboBox*>(a.GetDlgItem(id));
             QVERIFY(combo != nullptr && !combo->isEditable());
@@ -600,6 +609,42 @@ private slots:
                                               "Wrong Path cause wrong, Input a valid file path!"}));
         QCOMPARE(h.list().GetItemCount(), 1);
         QVERIFY(!h.dialog->convertPage().IsBusy());
+    }
+
+    // PDF/A cannot be encrypted: Convert with security on and PDF/A chosen says so,
+    // from the main window and from the file list page alike, and nothing runs.
+    // With security off, the PDF/A item reaches the run's settings.
+    void pdfaWithSecurityIsRefused()
+    {
+        Harness h;
+        ScratchFolder out;
+        ScratchFolder in;
+        // A file that fails: the run ends without the finish dialog.
+        writeFile(in.file(QStringLiteral("broken.xlsx")), "x");
+        h.addRows({in.file(QStringLiteral("broken.xlsx"))});
+        h.mainEdit(1021)->setText(out.path() + QLatin1Char('/'));
+        auto* version =
+            qobject_cast<QComboBox*>(h.dialog->optionsPage().advancedPage().GetDlgItem(1041));
+        version->setCurrentIndex(3);
+        h.click(h.security(), 1005); // security on, no password yet
+        const QString refusal = QStringLiteral("A PDF/A file cannot be encrypted: turn off "
+                                               "\"Enable PDF Security\" or choose another PDF "
+                                               "Version.");
+        h.dialog->SendCommand(1023);
+        h.dialog->convertPage().SendCommand(1023);
+        QCOMPARE(h.shownTexts(), QStringList(2, refusal));
+        QVERIFY(!h.dialog->convertPage().IsBusy());
+        QCOMPARE(h.gate.entered(), 0);
+        QCOMPARE(h.list().GetItemCount(), 1);
+
+        MessageBoxes::Reset();
+        MessageBoxes::AnswerInAdvance({});
+        h.click(h.security(), 1005);
+        h.dialog->SendCommand(1023);
+        QTRY_COMPARE(h.gate.entered(), 1);
+        QTRY_VERIFY(!h.dialog->convertPage().IsBusy());
+        QCOMPARE(h.gate.seenVersions, QStringList{QStringLiteral("PDF/A-2b (archive)")});
+        QVERIFY(!h.shownTexts().contains(refusal));
     }
 
     // A whole run through the windows: the page's worker, the status, the progress,

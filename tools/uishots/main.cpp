@@ -13,6 +13,7 @@
 #include "WindowsRun.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -103,7 +104,14 @@ int main(int argc, char** argv)
         press(*inner, inner->GetItemRect(1).center());
         shoot(window, QStringLiteral("options-security.png"));
         press(*inner, inner->GetItemRect(2).center());
+        // The archive item chosen for the picture, then the default again.
+        auto* version =
+            qobject_cast<QComboBox*>(window.optionsPage().advancedPage().GetDlgItem(1041));
+        if (version != nullptr)
+            version->setCurrentIndex(version->count() - 1);
         shoot(window, QStringLiteral("options-advanced.png"));
+        if (version != nullptr)
+            version->setCurrentIndex(0);
     }
 
     CAboutDlg about(&window);
