@@ -6,42 +6,6 @@
 #include <QCommandLineParser>
 #include <QFile>
 
-namespace {
-
-struct Choice
-{
-    const char* word;
-    const char* item; // the list item of the windows that the word stands for
-};
-
-// Maps a lower-case word to the exact item text; empty when it is not one of them.
-QString pick(const QString& value, std::initializer_list<Choice> choices)
-{
-    for (const Choice& c : choices)
-        if (value.compare(QLatin1String(c.word), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(c.item);
-    return {};
-}
-
-QString choiceWords(std::initializer_list<Choice> choices)
-{
-    QStringList words;
-    for (const Choice& c : choices)
-        words << QString::fromLatin1(c.word);
-    return words.join(QLatin1Char('|'));
-}
-
-constexpr std::initializer_list<Choice> Compressions{{"flate", "Flate"}, {"lzw", "LZW"}};
-constexpr std::initializer_list<Choice> ImageCompressions{
-    {"flate", "Flate"}, {"jpeg", "JPEG"}, {"auto", "Automatic"}};
-constexpr std::initializer_list<Choice> Qualities{
-    {"minimum", "Minimum"}, {"low", "Low"}, {"medium", "Medium"}, {"maximum", "Maximum"}};
-constexpr std::initializer_list<Choice> Versions{
-    {"1.3", "V1.3(Acrobat 4.xx)"}, {"1.4", "V1.4(Acrobat 4.xx)"}, {"1.5", "V1.5(Acrobat 4.xx)"}};
-constexpr std::initializer_list<Choice> Levels{{"low", "0"}, {"high", "1"}, {"aes256", "2"}};
-
-} // namespace
-
 Result<QString> ReadPasswordFile(const QString& path, const QString& prompt)
 {
     QByteArray line;
@@ -132,19 +96,19 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
         QStringLiteral("Encryption: low (40-bit RC4, default), high (128-bit RC4) or aes256 "
                        "(AES-256, PDF 1.7 or later). RC4 is weak and easily broken: use aes256 "
                        "for real protection."),
-        choiceWords(Levels));
+        OptionChoices::Words(OptionChoices::EncryptionLevels));
     const QCommandLineOption compression(QStringLiteral("compression"),
                                          QStringLiteral("Document compression (default flate)."),
-                                         choiceWords(Compressions));
+                                         OptionChoices::Words(OptionChoices::DocumentCompressions));
     const QCommandLineOption images(QStringLiteral("images"),
                                     QStringLiteral("Image compression (default flate)."),
-                                    choiceWords(ImageCompressions));
+                                    OptionChoices::Words(OptionChoices::ImageCompressions));
     const QCommandLineOption quality(QStringLiteral("jpeg-quality"),
                                      QStringLiteral("JPEG quality (default minimum)."),
-                                     choiceWords(Qualities));
+                                     OptionChoices::Words(OptionChoices::JpegQualities));
     const QCommandLineOption version(QStringLiteral("pdf-version"),
                                      QStringLiteral("PDF version (default 1.3)."),
-                                     choiceWords(Versions));
+                                     OptionChoices::Words(OptionChoices::PdfVersions));
     const QCommandLineOption pdfa(
         QStringLiteral("pdfa"),
         QStringLiteral("Make PDF/A-2b files for archiving (every font embedded, sRGB, PDF 1.7; "
@@ -210,25 +174,25 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
     s.author = parser.value(author);
     s.keywords = parser.value(keywords);
 
-    auto choose = [&](const QCommandLineOption& option, std::initializer_list<Choice> choices,
-                      QString& field) {
+    auto choose = [&](const QCommandLineOption& option, const auto& choices, QString& field) {
         if (!parser.isSet(option))
             return true;
-        const QString item = pick(parser.value(option), choices);
+        const QString item = OptionChoices::ItemForWord(choices, parser.value(option));
         if (item.isEmpty()) {
-            parsed.text =
-                QStringLiteral("--%1 takes %2, not \"%3\"")
-                    .arg(option.names().constLast(), choiceWords(choices), parser.value(option));
+            parsed.text = QStringLiteral("--%1 takes %2, not \"%3\"")
+                              .arg(option.names().constLast(), OptionChoices::Words(choices),
+                                   parser.value(option));
             return false;
         }
         field = item;
         return true;
     };
     QString level = QStringLiteral("0");
-    if (!choose(compression, Compressions, s.documentCompression) ||
-        !choose(images, ImageCompressions, s.imageCompression) ||
-        !choose(quality, Qualities, s.jpegQuality) || !choose(version, Versions, s.pdfVersion) ||
-        !choose(encryption, Levels, level))
+    if (!choose(compression, OptionChoices::DocumentCompressions, s.documentCompression) ||
+        !choose(images, OptionChoices::ImageCompressions, s.imageCompression) ||
+        !choose(quality, OptionChoices::JpegQualities, s.jpegQuality) ||
+        !choose(version, OptionChoices::PdfVersions, s.pdfVersion) ||
+        !choose(encryption, OptionChoices::EncryptionLevels, level))
         return parsed;
 
     if (parser.isSet(pdfa)) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "OptionChoices.h"
+
 #include <QString>
 
 // The PDF Version item that makes an archival PDF/A-2b file: every font embedded,
 // an sRGB output intent and the description as XMP metadata. PDF/A forbids
 // encryption, so no front end starts a run with it and a password.
-inline const QString PdfaVersionItem = QStringLiteral("PDF/A-2b (archive)");
+inline const QString PdfaVersionItem = QLatin1String(OptionChoices::PdfVersions.back().item);
 
 // The values that shape every PDF of a run: the document description, the security
 // choices and the output choices. The option pages own them; a run copies them into
@@ -34,10 +36,10 @@ struct ConversionSettings
     int encryptionLevel = 0;
 
     // Advanced page: the exact texts of the selected list items
-    QString documentCompression = QStringLiteral("Flate");
-    QString imageCompression = QStringLiteral("Flate");
-    QString jpegQuality = QStringLiteral("Minimum");
-    QString pdfVersion = QStringLiteral("V1.3(Acrobat 4.xx)");
+    QString documentCompression = QLatin1String(OptionChoices::DocumentCompressions[0].item);
+    QString imageCompression = QLatin1String(OptionChoices::ImageCompressions[0].item);
+    QString jpegQuality = QLatin1String(OptionChoices::JpegQualities[0].item);
+    QString pdfVersion = QLatin1String(OptionChoices::PdfVersions[0].item);
 
     static constexpr int AesEncryption = 2;
 

@@ -12,23 +12,12 @@ bool isAscii(const QString& value)
     return true;
 }
 
-struct JpegQuality
+OptionChoices::QualityChoice jpegQualityFor(const QString& item)
 {
-    const char* factor;
-    const char* samples;
-};
-
-JpegQuality jpegQualityFor(const QString& name)
-{
-    if (name == QLatin1String("Minimum"))
-        return {"1.5", "[2 1 1 2]"};
-    if (name == QLatin1String("Low"))
-        return {"0.8", "[2 1 1 2]"};
-    if (name == QLatin1String("Medium"))
-        return {"0.55", "[2 1 1 2]"};
-    if (name == QLatin1String("Maximum"))
-        return {"0.1", "[1 1 1 1]"};
-    return {"", ""};
+    for (const OptionChoices::QualityChoice& quality : OptionChoices::JpegQualities)
+        if (item == QLatin1String(quality.item))
+            return quality;
+    return {"", "", "", ""};
 }
 
 // Ghostscript's PDF/A output takes only ASCII into the document information (and
@@ -103,10 +92,10 @@ QString DistillerParametersText(const ConversionSettings& s)
     else if (s.documentCompression == QLatin1String("LZW"))
         p += QStringLiteral("/CompressPages true\n/UseFlateCompression false\n");
 
-    const JpegQuality jq = jpegQualityFor(s.jpegQuality);
+    const OptionChoices::QualityChoice jq = jpegQualityFor(s.jpegQuality);
     const QString q =
         QStringLiteral("<</QFactor %1 /HSamples %2 /VSamples %2 /Blend 1 /ColorTransform 1 >>")
-            .arg(QLatin1String(jq.factor), QLatin1String(jq.samples));
+            .arg(QLatin1String(jq.qFactor), QLatin1String(jq.samples));
 
     QStringList filters;
     QString colorDict = QStringLiteral("/ColorImageDict");

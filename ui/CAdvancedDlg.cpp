@@ -25,14 +25,10 @@ bool CAdvancedDlg::OnInitDialog()
     CDialog::OnInitDialog();
     Fill(IDC_PAGE_LAYOUT, {QStringLiteral("Continuous")});
     Fill(IDC_PAGE_MODE, {QStringLiteral("Normal")});
-    Fill(IDC_DOCUMENT_COMPRESSION, {QStringLiteral("Flate"), QStringLiteral("LZW")});
-    Fill(IDC_IMAGE_COMPRESSION,
-         {QStringLiteral("Flate"), QStringLiteral("JPEG"), QStringLiteral("Automatic")});
-    Fill(IDC_JPEG_QUALITY, {QStringLiteral("Minimum"), QStringLiteral("Low"),
-                            QStringLiteral("Medium"), QStringLiteral("Maximum")});
-    Fill(IDC_PDF_VERSION,
-         {QStringLiteral("V1.3(Acrobat 4.xx)"), QStringLiteral("V1.4(Acrobat 4.xx)"),
-          QStringLiteral("V1.5(Acrobat 4.xx)"), PdfaVersionItem});
+    Fill(IDC_DOCUMENT_COMPRESSION, OptionChoices::Items(OptionChoices::DocumentCompressions));
+    Fill(IDC_IMAGE_COMPRESSION, OptionChoices::Items(OptionChoices::ImageCompressions));
+    Fill(IDC_JPEG_QUALITY, OptionChoices::Items(OptionChoices::JpegQualities));
+    Fill(IDC_PDF_VERSION, OptionChoices::Items(OptionChoices::PdfVersions));
     return true;
 }
 

@@ -142,7 +142,8 @@ TEST_F(ConversionRunLifeTest, TheOfficeEndsOnTheWorkersThread)
     const std::unique_ptr<ConversionRun> run = newRun();
     ASSERT_TRUE(run->lock().ok());
     std::size_t officeEndsAtFinish = 99;
-    std::thread worker = run->start(page, [&] { officeEndsAtFinish = lastParts->officeEndedOn.size(); });
+    std::thread worker =
+        run->start(page, [&] { officeEndsAtFinish = lastParts->officeEndedOn.size(); });
     worker.join();
     EXPECT_EQ(officeEndsAtFinish, 1u);
     ASSERT_FALSE(lastParts->officeEndedOn.empty());
