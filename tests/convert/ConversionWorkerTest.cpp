@@ -13,16 +13,6 @@
 
 namespace {
 
-class RecordingPacing final : public Pacing
-{
-public:
-    void wait(std::chrono::milliseconds d) override
-    {
-        waits.push_back(static_cast<int>(d.count()));
-    }
-    std::vector<int> waits;
-};
-
 class ConversionWorkerTest : public testing::Test
 {
 protected:

@@ -41,13 +41,6 @@ private:
     QString m_work;
 };
 
-class CountingPacing final : public Pacing
-{
-public:
-    void wait(std::chrono::milliseconds d) override { total += d; }
-    std::chrono::milliseconds total{0};
-};
-
 class ConvertImageTest : public testing::Test
 {
 protected:
@@ -81,7 +74,7 @@ protected:
     FakeProcessRunner runner;
     FakeSpooler spooler;
     FakePrompter prompter;
-    CountingPacing pacing;
+    RecordingPacing pacing;
     AutomationRegistry registry;
     FakeJobWatch jobs;
     FakePicturePrinter printer;
@@ -95,7 +88,7 @@ TEST_F(ConvertImageTest, PrintsOnPellucorWaitsAndMakesThePdf)
     EXPECT_EQ(printer.printed, QStringList{QStringLiteral("/pics/photo.png")});
     EXPECT_EQ(spooler.setCalls,
               (QList<SavedPrinter>{QStringLiteral("Pellucor"), QStringLiteral("Office")}));
-    EXPECT_EQ(pacing.total, 2000ms);
+    EXPECT_EQ(pacing.total(), 2000ms);
     EXPECT_EQ(ghostscriptRead, "%!PS picture /pics/photo.png");
     EXPECT_TRUE(prompter.shown.isEmpty());
 }
@@ -142,7 +135,7 @@ TEST_F(ConvertImageTest, UndecodablePictureSaysSoAndPrintsNothing)
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_TRUE(
         prompter.shown.first().text.contains(QStringLiteral("not a picture that can be read")));
-    EXPECT_EQ(pacing.total, 0ms);
+    EXPECT_EQ(pacing.total(), 0ms);
     EXPECT_EQ(spooler.current, SavedPrinter(QStringLiteral("Office")));
 }
 

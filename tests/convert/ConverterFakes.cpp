@@ -92,11 +92,6 @@ Status LoggingSpooler::setDefaultPrinter(const SavedPrinter& name)
     return {};
 }
 
-void LoggingPacing::wait(std::chrono::milliseconds duration)
-{
-    log.append(QStringLiteral("wait %1 ms").arg(duration.count()));
-}
-
 void fakeGhostscript(FakeProcessRunner& runner, EventLog& log, const QString& work)
 {
     runner.on(QStringLiteral("gs"), [&log, &work](const ProcessRequest& r) {

@@ -77,14 +77,6 @@ struct LoggingSpooler final : Spooler
     QString printerFault;
 };
 
-struct LoggingPacing final : Pacing
-{
-    explicit LoggingPacing(EventLog& log_) : log(log_) {}
-    void wait(std::chrono::milliseconds duration) override;
-
-    EventLog& log;
-};
-
 // Ghostscript on runner: it logs "ghostscript on <the spool file in work>" and
 // writes a PDF to its -sOutputFile; the -dNODISPLAY probe answers "no" (without a
 // revision: the facts of an unknown Ghostscript).

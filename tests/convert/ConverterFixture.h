@@ -69,7 +69,9 @@ protected:
     EventLog log;
     LoggingRegistry registry;
     LoggingSpooler spooler{log};
-    LoggingPacing pacing{log};
+    RecordingPacing pacing{[this](std::chrono::milliseconds duration) {
+        log.append(QStringLiteral("wait %1 ms").arg(duration.count()));
+    }};
     FakePrompter prompter;
     FakeProcessRunner runner;
     FakeJobWatch jobs;

@@ -1,30 +1,25 @@
 #include "SpoolDelivery.h"
 
-#include "TestFiles.h"
-
-#include <QDir>
-#include <QFile>
+#include "PosixFiles.h"
 
 #include <cups/backend.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-std::string s(const QString& q)
-{
-    return QFile::encodeName(q).toStdString();
-}
+using Names = std::vector<std::string>;
 
 // The backend's logic run as the current user against a scratch work folder: the
 // accounts, the identity switch and the folder's place are fakes.
 class SpoolDeliveryTest : public ::testing::Test
 {
 protected:
-    SpoolDeliveryTest() : folder(scratch.file(QStringLiteral("work")))
+    SpoolDeliveryTest() : folder(scratch.file("work"))
     {
         services.findAccount = [](const std::string& name) -> std::optional<Account> {
             if (name != "alice")
@@ -35,16 +30,16 @@ protected:
             became.push_back(account.name);
             return identityFailure ? PlainStatus::failure(*identityFailure) : PlainStatus();
         };
-        services.workFolderFor = [this](uid_t) { return s(folder); };
+        services.workFolderFor = [this](uid_t) { return folder; };
     }
 
     // Delivers a job whose data is the given bytes.
-    DeliveryOutcome deliver(const QByteArray& data, const std::string& user = "alice", long id = 7,
+    DeliveryOutcome deliver(const std::string& data, const std::string& user = "alice", long id = 7,
                             const std::string& title = "Sales 2009")
     {
-        const QString input = scratch.file(QStringLiteral("input"));
-        writeFile(input, data);
-        const int fd = ::open(s(input).c_str(), O_RDONLY);
+        const std::string input = scratch.file("input");
+        WriteBytes(input, data);
+        const int fd = ::open(input.c_str(), O_RDONLY);
         BackendJob job;
         job.id = id;
         job.user = user;
@@ -54,17 +49,13 @@ protected:
         return outcome;
     }
 
-    QStringList entries() const
-    {
-        return QDir(folder).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    }
+    Names entries() const { return FolderEntries(folder); }
 
-    QString spoolFile() const { return folder + QStringLiteral("/tmp.ps"); }
-    QString record() const { return folder + QStringLiteral("/tmp.ps.job"); }
+    std::string spoolFile() const { return folder + "/tmp.ps"; }
+    std::string record() const { return folder + "/tmp.ps.job"; }
 
-    ScratchFolder scratch;
-    QString folder;
+    PosixScratch scratch;
+    std::string folder;
     DeliveryServices services;
     std::vector<std::string> became;
     std::optional<std::string> identityFailure;
@@ -72,29 +63,28 @@ protected:
 
 TEST_F(SpoolDeliveryTest, WritesTheSpoolFileThenItsRecord)
 {
-    const QByteArray postScript = samplePostScript();
+    const std::string postScript = SamplePostScript();
     const DeliveryOutcome outcome = deliver(postScript, "alice", 7, "Sales\n2009");
     ASSERT_EQ(outcome.exitCode, CUPS_BACKEND_OK) << outcome.message;
     EXPECT_EQ(became, std::vector<std::string>{"alice"});
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("tmp.ps"), QStringLiteral("tmp.ps.job")}));
-    EXPECT_EQ(readFile(spoolFile()), postScript);
-    EXPECT_EQ(readFile(record()), QByteArray("job-id=7\nuser=alice\ntitle=Sales 2009\n"));
-    for (const QString& file : {folder, spoolFile(), record()}) {
+    EXPECT_EQ(entries(), (Names{"tmp.ps", "tmp.ps.job"}));
+    EXPECT_EQ(ReadBytes(spoolFile()), postScript);
+    EXPECT_EQ(ReadBytes(record()), "job-id=7\nuser=alice\ntitle=Sales 2009\n");
+    for (const std::string& file : {folder, spoolFile(), record()}) {
         struct stat st
         {
         };
-        ASSERT_EQ(::lstat(s(file).c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, S_ISDIR(st.st_mode) ? 0700u : 0600u) << file.toStdString();
+        ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, S_ISDIR(st.st_mode) ? 0700u : 0600u) << file;
     }
 
     // The next job replaces both, and keeps the recorded job's document under its
     // id: it may be the first part of the same print.
     ASSERT_EQ(deliver("%!PS second", "alice", 8, "Next").exitCode, CUPS_BACKEND_OK);
-    EXPECT_EQ(readFile(spoolFile()), QByteArray("%!PS second"));
-    EXPECT_EQ(readFile(record()), QByteArray("job-id=8\nuser=alice\ntitle=Next\n"));
-    EXPECT_EQ(readFile(folder + QStringLiteral("/tmp.ps.7")), postScript);
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("tmp.ps"), QStringLiteral("tmp.ps.7"),
-                                      QStringLiteral("tmp.ps.job")}));
+    EXPECT_EQ(ReadBytes(spoolFile()), "%!PS second");
+    EXPECT_EQ(ReadBytes(record()), "job-id=8\nuser=alice\ntitle=Next\n");
+    EXPECT_EQ(ReadBytes(folder + "/tmp.ps.7"), postScript);
+    EXPECT_EQ(entries(), (Names{"tmp.ps", "tmp.ps.7", "tmp.ps.job"}));
 }
 
 TEST_F(SpoolDeliveryTest, OnlyARecordedJobIsKeptAside)
@@ -102,12 +92,12 @@ TEST_F(SpoolDeliveryTest, OnlyARecordedJobIsKeptAside)
     // A spool file without a record (what a failed delivery leaves) is replaced, and
     // a record that names no job keeps nothing either.
     ASSERT_EQ(deliver("%!PS first", "alice", 4).exitCode, CUPS_BACKEND_OK);
-    ASSERT_TRUE(QFile::remove(record()));
+    ASSERT_EQ(std::remove(record().c_str()), 0);
     ASSERT_EQ(deliver("%!PS second", "alice", 5).exitCode, CUPS_BACKEND_OK);
-    writeFile(record(), "job-id=05\nuser=alice\ntitle=t\n");
+    WriteBytes(record(), "job-id=05\nuser=alice\ntitle=t\n");
     ASSERT_EQ(deliver("%!PS second", "alice", 6).exitCode, CUPS_BACKEND_OK);
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("tmp.ps"), QStringLiteral("tmp.ps.job")}));
-    EXPECT_EQ(readFile(spoolFile()), QByteArray("%!PS second"));
+    EXPECT_EQ(entries(), (Names{"tmp.ps", "tmp.ps.job"}));
+    EXPECT_EQ(ReadBytes(spoolFile()), "%!PS second");
 }
 
 TEST_F(SpoolDeliveryTest, RefusedJobsLeaveThePreviousJobAlone)
@@ -121,72 +111,69 @@ TEST_F(SpoolDeliveryTest, RefusedJobsLeaveThePreviousJobAlone)
     EXPECT_EQ(refused.exitCode, CUPS_BACKEND_CANCEL);
     EXPECT_NE(refused.message.find("setresuid"), std::string::npos) << refused.message;
 
-    EXPECT_EQ(readFile(spoolFile()), QByteArray("%!PS previous"));
-    EXPECT_EQ(readFile(record()), QByteArray("job-id=3\nuser=alice\ntitle=Sales 2009\n"));
-    EXPECT_EQ(entries().size(), 2) << entries().join(u' ').toStdString();
+    EXPECT_EQ(ReadBytes(spoolFile()), "%!PS previous");
+    EXPECT_EQ(ReadBytes(record()), "job-id=3\nuser=alice\ntitle=Sales 2009\n");
+    EXPECT_EQ(entries().size(), 2u);
 }
 
 TEST_F(SpoolDeliveryTest, LinksAreReplacedNeverFollowed)
 {
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString victim = scratch.file(QStringLiteral("victim"));
-    writeFile(victim, "untouched");
-    ASSERT_TRUE(QFile::link(victim, spoolFile()));
-    ASSERT_TRUE(QFile::link(victim, record()));
+    MakeFolders(folder);
+    const std::string victim = scratch.file("victim");
+    WriteBytes(victim, "untouched");
+    ASSERT_EQ(::symlink(victim.c_str(), spoolFile().c_str()), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), record().c_str()), 0);
 
     ASSERT_EQ(deliver("%!PS job").exitCode, CUPS_BACKEND_OK);
-    EXPECT_EQ(readFile(victim), QByteArray("untouched"));
-    EXPECT_FALSE(QFileInfo(spoolFile()).isSymLink());
-    EXPECT_FALSE(QFileInfo(record()).isSymLink());
-    EXPECT_EQ(readFile(spoolFile()), QByteArray("%!PS job"));
+    EXPECT_EQ(ReadBytes(victim), "untouched");
+    EXPECT_FALSE(IsLink(spoolFile()));
+    EXPECT_FALSE(IsLink(record()));
+    EXPECT_EQ(ReadBytes(spoolFile()), "%!PS job");
 }
 
 TEST_F(SpoolDeliveryTest, RefusesAWorkFolderThatIsNotPrivate)
 {
-    const QString elsewhere = scratch.file(QStringLiteral("elsewhere"));
-    ASSERT_TRUE(QDir().mkpath(elsewhere));
-    QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const std::string elsewhere = scratch.file("elsewhere");
+    MakeFolders(elsewhere);
 
     // A link in place of the folder.
-    ASSERT_TRUE(QFile::link(elsewhere, folder));
+    ASSERT_EQ(::symlink(elsewhere.c_str(), folder.c_str()), 0);
     EXPECT_EQ(deliver("%!PS").exitCode, CUPS_BACKEND_CANCEL);
-    EXPECT_TRUE(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(FolderEntries(elsewhere).empty());
 
     // A real folder that others can enter.
-    ASSERT_TRUE(QFile::remove(folder));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_EQ(::chmod(s(folder).c_str(), 0755), 0);
+    ASSERT_EQ(std::remove(folder.c_str()), 0);
+    MakeFolders(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
     const DeliveryOutcome open = deliver("%!PS");
     EXPECT_EQ(open.exitCode, CUPS_BACKEND_CANCEL);
     EXPECT_NE(open.message.find("other users"), std::string::npos) << open.message;
-    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(SpoolDeliveryTest, FailuresLeaveNoTemporaryFile)
 {
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    MakeFolders(folder);
 
     // The job's data cannot be read (a folder is no stream).
     BackendJob job;
     job.id = 1;
     job.user = "alice";
-    const int unreadable = ::open(s(scratch.path()).c_str(), O_RDONLY | O_DIRECTORY);
+    const int unreadable = ::open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY);
     EXPECT_EQ(deliverJob(job, unreadable, services).exitCode, CUPS_BACKEND_CANCEL);
     ::close(unreadable);
-    EXPECT_TRUE(entries().isEmpty()) << entries().join(u' ').toStdString();
+    EXPECT_TRUE(entries().empty());
 
     // "tmp.ps" cannot be replaced.
-    ASSERT_TRUE(QDir().mkpath(spoolFile()));
+    MakeFolders(spoolFile());
     EXPECT_EQ(deliver("%!PS").exitCode, CUPS_BACKEND_CANCEL);
-    EXPECT_EQ(entries(), QStringList{QStringLiteral("tmp.ps")});
-    ASSERT_TRUE(QDir(spoolFile()).removeRecursively());
+    EXPECT_EQ(entries(), Names{"tmp.ps"});
+    ASSERT_TRUE(RemoveTree(spoolFile()));
 
     // The record cannot be written: the spool file goes too, nothing waits for it.
-    ASSERT_TRUE(QDir().mkpath(record()));
+    MakeFolders(record());
     EXPECT_EQ(deliver("%!PS").exitCode, CUPS_BACKEND_CANCEL);
-    EXPECT_EQ(entries(), QStringList{QStringLiteral("tmp.ps.job")});
+    EXPECT_EQ(entries(), Names{"tmp.ps.job"});
 }
 
 } // namespace

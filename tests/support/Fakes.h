@@ -147,3 +147,33 @@ private:
     ConverterServices& m_services;
     PrintJobWatch& m_jobs;
 };
+
+// The fixed waits of a run, kept in order (in milliseconds); onWait, when given,
+// hears each one too (to log it among the other events of a test).
+class RecordingPacing final : public Pacing
+{
+public:
+    RecordingPacing() = default;
+    explicit RecordingPacing(std::function<void(std::chrono::milliseconds)> onWait)
+        : m_onWait(std::move(onWait))
+    {
+    }
+    void wait(std::chrono::milliseconds duration) override
+    {
+        waits.push_back(static_cast<int>(duration.count()));
+        if (m_onWait)
+            m_onWait(duration);
+    }
+    std::chrono::milliseconds total() const
+    {
+        std::chrono::milliseconds sum{0};
+        for (int w : waits)
+            sum += std::chrono::milliseconds(w);
+        return sum;
+    }
+
+    std::vector<int> waits;
+
+private:
+    std::function<void(std::chrono::milliseconds)> m_onWait;
+};
