@@ -1,5 +1,7 @@
 #include "PrivateFile.h"
 
+#include "PrivateFolder.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -106,10 +108,11 @@ Result<QString> createTemporary(const QString& folder, const QString& prefix, co
 
 Result<QString> createTemporaryFolder(const QString& base, const QString& prefix)
 {
-    QByteArray pattern = QFile::encodeName(base + QLatin1Char('/') + prefix) + "XXXXXX";
-    if (!::mkdtemp(pattern.data()))
+    const std::string folder = CreatePrivateFolder(
+        QFile::encodeName(base + QLatin1Char('/') + prefix).toStdString() + "XXXXXX");
+    if (folder.empty())
         return errnoFailure(errno);
-    return QFile::decodeName(pattern);
+    return QFile::decodeName(QByteArray::fromStdString(folder));
 }
 
 Status remove(const QString& path)

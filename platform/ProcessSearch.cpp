@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QStringList>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,5 +62,12 @@ Status EndProcessesWithArgument(const QByteArray& argument, std::chrono::millise
             ::usleep(20 * 1000);
         }
     }
+    return {};
+}
+
+Status SignalProcess(pid_t pid, int signal)
+{
+    if (::kill(pid, signal) != 0)
+        return Status::failure(QString::fromLocal8Bit(std::strerror(errno)), errno);
     return {};
 }

@@ -21,3 +21,6 @@ bool ProcessHasEnded(pid_t pid);
 // user that has argument among its arguments, and waits up to limit until each has
 // ended (a zombie has). Used for an office left behind on our private profile.
 Status EndProcessesWithArgument(const QByteArray& argument, std::chrono::milliseconds limit);
+
+// Sends signal to process pid; the failure carries errno.
+Status SignalProcess(pid_t pid, int signal);

@@ -473,7 +473,7 @@ TEST_F(ExcelToPdfTest, ABatchGoesOnAfterItsOfficeIsKilled)
 
     // Workbooks.Add has loaded it; PrintOut reads the default printer first.
     serverSpooler.arm([&] {
-        ::kill(*first, SIGKILL);
+        (void)SignalProcess(*first, SIGKILL);
         for (int i = 0; i < 200 && !ProcessHasEnded(*first); ++i)
             ::usleep(10 * 1000);
     });

@@ -5,6 +5,7 @@
 // process of the run survives, and the default printer is what it was.
 #include "PosixProcessRunner.h"
 #include "PrintContract.h"
+#include "ProcessSearch.h"
 
 #include "E2eSupport.h"
 #include "TestFiles.h"
@@ -186,7 +187,7 @@ TEST_F(FaultsTest, InterruptionLeavesNothingBehind)
             std::this_thread::sleep_for(10ms);
         ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
         ASSERT_TRUE(hasChildNamed(process.processId(), c.during, c.argument));
-        ::kill(static_cast<pid_t>(process.processId()), c.signal);
+        ASSERT_TRUE(SignalProcess(static_cast<pid_t>(process.processId()), c.signal).ok());
         ASSERT_TRUE(process.waitForFinished(60 * 1000));
         const QString output = QString::fromUtf8(process.readAll());
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

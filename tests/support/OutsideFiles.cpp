@@ -84,7 +84,7 @@ void RequestListener::serve()
             m_requests.append(line.isEmpty() ? QStringLiteral("(a connection without a request)")
                                              : line);
         }
-        (void)!::write(connection, Answer, sizeof Answer - 1);
+        (void)!::send(connection, Answer, sizeof Answer - 1, MSG_NOSIGNAL);
         ::close(connection);
     }
 }

@@ -1,5 +1,7 @@
 #include "PosixFiles.h"
 
+#include "PrivateFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,9 +20,8 @@
 PosixScratch::PosixScratch()
 {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tabloria-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr)
-        m_path = pattern;
+    m_path =
+        CreatePrivateFolder(std::string(base && *base ? base : "/tmp") + "/tabloria-test-XXXXXX");
     EXPECT_FALSE(m_path.empty()) << "no scratch folder: " << std::strerror(errno);
 }
 
