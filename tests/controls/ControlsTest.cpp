@@ -154,7 +154,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString red = writeBmp(dir, QStringLiteral("red.bmp"), solidStrip(2, 2));
-        QImage target;
+        SkinImage target;
         QVERIFY(!LoadSkinBitmap(target, dir.filePath(QStringLiteral("missing.bmp"))));
         QVERIFY(target.isNull());
         QVERIFY(LoadSkinBitmap(target, red));
