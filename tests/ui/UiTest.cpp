@@ -17,6 +17,7 @@
 #include "Shell.h"
 #include "TestFiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -323,6 +324,75 @@ private slots:
         }
         QCOMPARE(order, (QList<int>{1030, 1035, 1052, 1062, 1061, 1064, 1021, 1022, 1023, 1009,
                                     1011, 1013, 1015}));
+
+        // A button reached with Tab shows the mark; the same button without focus does not.
+        auto* help = static_cast<CAlphaButton*>(d.GetDlgItem(1030));
+        help->setFocus(Qt::TabFocusReason);
+        QVERIFY(help->ShowsFocusMark());
+        const QImage marked = help->grab().toImage();
+        d.GetDlgItem(1035)->setFocus(Qt::TabFocusReason);
+        QVERIFY(!help->ShowsFocusMark());
+        const QImage plain = help->grab().toImage();
+        const qreal ratio = plain.devicePixelRatio();
+        const QPoint onRing(qRound(20 * ratio), qRound(3 * ratio));
+        QVERIFY(marked.pixelColor(onRing) != plain.pixelColor(onRing));
+        QCOMPARE(QAccessible::queryAccessibleInterface(help)->state().focused, 0);
+        // A click gives the focus without the mark, as on the desktop.
+        QTest::mouseClick(help, Qt::LeftButton);
+        QVERIFY(help->hasFocus() && !help->ShowsFocusMark());
+
+        // The tab strip marks its current tab while it has the focus.
+        CXPTabCtrl& tabs = d.tabStrip();
+        const QImage tabsPlain = tabs.grab().toImage();
+        tabs.setFocus(Qt::TabFocusReason);
+        QVERIFY(tabs.grab().toImage() != tabsPlain);
+        QVERIFY(QAccessible::queryAccessibleInterface(&tabs)->state().focused);
+
+        for (const auto& [id, name] :
+             std::initializer_list<std::pair<int, QString>>{{1030, "Help"},
+                                                            {1035, "Info"},
+                                                            {1052, "Home"},
+                                                            {1062, "Minimize"},
+                                                            {1061, "Close"},
+                                                            {1023, "Convert"},
+                                                            {1022, "Browse"}}) {
+            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(d.GetDlgItem(id));
+            QCOMPARE(button->role(), QAccessible::Button);
+            QCOMPARE(button->text(QAccessible::Name), name);
+        }
+        for (const auto& [id, name] : std::initializer_list<std::pair<int, QString>>{
+                 {1011, "Add file(s)"}, {1013, "Remove"}, {1015, "Remove All"}}) {
+            QAccessibleInterface* button =
+                QAccessible::queryAccessibleInterface(d.convertPage().GetDlgItem(id));
+            QCOMPARE(button->role(), QAccessible::Button);
+            QCOMPARE(button->text(QAccessible::Name), name);
+        }
+
+        QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(&tabs);
+        QCOMPARE(strip->role(), QAccessible::PageTabList);
+        QStringList tabNames;
+        for (int i = 0; i < strip->childCount(); ++i)
+            if (strip->child(i)->role() == QAccessible::PageTab)
+                tabNames << strip->child(i)->text(QAccessible::Name);
+        QCOMPARE(tabNames, (QStringList{"File(s) List", "Advanced Options"}));
+
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(&d.progressBar());
+        QCOMPARE(bar->role(), QAccessible::ProgressBar);
+        QVERIFY(!bar->text(QAccessible::Name).isEmpty());
+        SendMessageW(&*h.dialog, WM_SETPROGRESS, 3, 10);
+        QAccessibleValueInterface* value = bar->valueInterface();
+        QVERIFY(value != nullptr);
+        QCOMPARE(value->currentValue().toInt(), 3);
+        QCOMPARE(value->maximumValue().toInt(), 10);
+        QCOMPARE(bar->text(QAccessible::Value), QStringLiteral("30%"));
+
+        // The file list's header names its columns.
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&h.list());
+        QStringList headings;
+        for (int i = 0; i < list->childCount(); ++i)
+            if (list->child(i)->role() == QAccessible::ColumnHeader)
+                headings << list->child(i)->text(QAccessible::Name);
+        QCOMPARE(headings, (QStringList{"Path", "Size", "Type"}));
     }
 
     // The three messages of the page and the worker.
