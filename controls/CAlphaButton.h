@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SkinBitmap.h"
+
 #include <QImage>
 #include <QPushButton>
 
@@ -9,7 +11,11 @@
 // side by side (normal, hover, pressed, disabled, and an alpha mask whose blue channel
 // is the opacity of the other four). The frames are blended over a copy of the
 // parent's picture under the button, which the parent hands over by calling DrawButton
-// from its own paint. The button draws no caption and no focus rectangle.
+// from its own paint. The button draws no caption; its text is its accessible name.
+// When the focus came to it from the keyboard it shows the skin's focus mark. On a
+// screen with more device pixels than coordinates, the strip's double (name@2x.bmp)
+// supplies frames of the same size in finer pixels, and the parent's picture is kept
+// at the screen's own resolution.
 class CAlphaButton : public QPushButton
 {
     Q_OBJECT
@@ -28,15 +34,20 @@ public:
     virtual void DrawButton(QPainter& target, int k, const QRect& rect, bool backgroundMode);
 
     // One frame's size (strip width / 5 x strip height); empty before LoadStrip.
-    QSize FrameSize() const { return cachedBackground.size(); }
+    QSize FrameSize() const;
     // Frame k premultiplied with the mask, once the frames are built.
     const QImage& Frame(int k) const { return frames.at(static_cast<size_t>(k)); }
+    // The same from the strip's double (device pixel ratio 2); null without one.
+    const QImage& DoubleFrame(int k) const { return doubleFrames.at(static_cast<size_t>(k)); }
+    // Whether the focus mark is shown: the button has the focus and it came by keyboard.
+    bool ShowsFocusMark() const;
 
     int hover = 0;
     int tracking = 0;
     QImage cachedBackground;
-    QImage strip;
+    SkinImage strip;
     std::array<QImage, 5> frames;
+    std::array<QImage, 5> doubleFrames;
     int framesReady = 0;
 
 protected:
@@ -46,9 +57,15 @@ protected:
     void leaveEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void buildFrames();
     void captureBackground(QPainter& target, const QRect& rect);
     void startTracking();
+    const QImage& frameFor(const QPainter& target, int k) const;
+    void drawFrame(QPainter& target, const QPoint& at, int k) const;
+
+    bool m_keyboardFocus = false;
 };

@@ -2,17 +2,91 @@
 
 #include "SkinBitmap.h"
 
+#include <QAccessibleWidget>
 #include <QMetaObject>
 #include <QPainter>
 
+#include <algorithm>
+
+namespace {
+
+// What a screen reader reads of the bar: a progress bar with its value and range.
+class ProgressAccessible final : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit ProgressAccessible(CBmpProgCtrl* bar)
+        : QAccessibleWidget(bar, QAccessible::ProgressBar)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* bar = static_cast<const CBmpProgCtrl*>(widget());
+        if (t == QAccessible::Name && bar->accessibleName().isEmpty())
+            return QStringLiteral("Progress");
+        if (t == QAccessible::Value) {
+            const int maximum = bar->ShownMaximum();
+            return QStringLiteral("%1%").arg(maximum > 0 ? bar->ShownValue() * 100 / maximum : 0);
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override
+    {
+        return static_cast<const CBmpProgCtrl*>(widget())->ShownValue();
+    }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override
+    {
+        return static_cast<const CBmpProgCtrl*>(widget())->ShownMaximum();
+    }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+};
+
+QAccessibleInterface* progressFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("CBmpProgCtrl") && object != nullptr && object->isWidgetType())
+        return new ProgressAccessible(static_cast<CBmpProgCtrl*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 CBmpProgCtrl::CBmpProgCtrl(QWidget* parent) : QLabel(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(progressFactory), true);
+    Q_UNUSED(accessible);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void CBmpProgCtrl::Invalidate()
 {
-    QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            update();
+            QAccessibleValueChangeEvent changed(this, ShownValue());
+            QAccessible::updateAccessibility(&changed);
+        },
+        Qt::QueuedConnection);
+}
+
+int CBmpProgCtrl::ShownValue() const
+{
+    return showBar.load() == 1 ? std::clamp(position.load(), 0, ShownMaximum()) : 0;
+}
+
+int CBmpProgCtrl::ShownMaximum() const
+{
+    return std::max(range.load(), 1);
 }
 
 float CBmpProgCtrl::ratio() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SkinBitmap.h"
+
 #include <QImage>
 #include <QLabel>
 
@@ -8,7 +10,9 @@
 // The progress bar of the skinned windows: the background picture stretched over the
 // whole control and, over its left part, the proportional left part of the bar picture.
 // Owners write the public fields and call Invalidate. The conversion worker writes
-// position, range and showBar from its own thread, hence atomics.
+// position, range and showBar from its own thread, hence atomics. To assistive
+// technology the control is a progress bar whose value is `position` of `range`
+// (nothing while the bar is hidden), announced on every Invalidate.
 class CBmpProgCtrl : public QLabel
 {
     Q_OBJECT
@@ -22,8 +26,12 @@ public:
     // Filled width for the current fields on a control `width` pixels wide.
     int FilledWidth(int width) const;
 
-    QImage backgroundBitmap;
-    QImage barBitmap;
+    // The value shown: position while the bar is shown, otherwise 0.
+    int ShownValue() const;
+    int ShownMaximum() const;
+
+    SkinImage backgroundBitmap;
+    SkinImage barBitmap;
     std::atomic<int> position{1};
     std::atomic<int> range{1};
     std::atomic<int> showBar{0};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SkinBitmap.h"
+
 #include <QHeaderView>
 #include <QImage>
 
@@ -13,7 +15,7 @@ class CHeaderCtrlEx : public QHeaderView
 public:
     explicit CHeaderCtrlEx(QWidget* parent = nullptr);
 
-    QImage headerBitmap;
+    SkinImage headerBitmap;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

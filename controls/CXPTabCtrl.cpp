@@ -4,6 +4,7 @@
 #include "GdiFont.h"
 #include "SkinBitmap.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -98,15 +99,15 @@ void CXPTabCtrl::drawBackground(QPainter& dc, const QRect& client)
         return;
     const int h = client.height();
     const int sourceHeight = std::min(h, stripBackground.height());
-    dc.drawImage(QPoint(client.left(), client.top()), stripBackground,
-                 QRect(0, 0, g - 2, sourceHeight));
+    const auto copy = [&](int x, const QRect& source) {
+        StretchCopy(dc, QRect(QPoint(x, client.top()), source.size()), stripBackground, source);
+    };
+    copy(client.left(), QRect(0, 0, g - 2, sourceHeight));
     if (g >= 9)
         for (int x = 7; x + 2 < client.width(); x += 2)
-            dc.drawImage(QPoint(client.left() + x, client.top()), stripBackground,
-                         QRect(7, 0, 2, sourceHeight));
+            copy(client.left() + x, QRect(7, 0, 2, sourceHeight));
     const int endWidth = std::min(10, g);
-    dc.drawImage(QPoint(client.left() + client.width() - endWidth, client.top()), stripBackground,
-                 QRect(g - endWidth, 0, endWidth, sourceHeight));
+    copy(client.left() + client.width() - endWidth, QRect(g - endWidth, 0, endWidth, sourceHeight));
 }
 
 void CXPTabCtrl::drawTab(QPainter& dc, const QRect& client, int index, bool selected)
@@ -145,6 +146,20 @@ void CXPTabCtrl::drawTab(QPainter& dc, const QRect& client, int index, bool sele
         dc.drawText(t, Qt::AlignHCenter | Qt::AlignTop, text);
         dc.restore();
     }
+    if (selected && hasFocus())
+        DrawFocusMark(dc, QRectF(a.adjusted(1, 3, -1, 0)));
+}
+
+void CXPTabCtrl::focusInEvent(QFocusEvent* e)
+{
+    QTabBar::focusInEvent(e);
+    update();
+}
+
+void CXPTabCtrl::focusOutEvent(QFocusEvent* e)
+{
+    QTabBar::focusOutEvent(e);
+    update();
 }
 
 void CXPTabCtrl::paintEvent(QPaintEvent*)

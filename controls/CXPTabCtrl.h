@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SkinBitmap.h"
+
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -9,7 +11,8 @@
 // strip background, a tab face (left half the selected tab, right half the others,
 // edges keyed with magenta) and an optional strip of equal icons. Items, hit tests and
 // selection stay the tab bar's own; owners switch their pages themselves on a mouse
-// press and are not told about selection changes.
+// press and are not told about selection changes. With the keyboard focus the current
+// tab shows the skin's focus mark; the tabs are the strip's accessible children.
 class CXPTabCtrl : public QTabBar
 {
     Q_OBJECT
@@ -28,9 +31,9 @@ public:
     QRect GetItemRect(int index) const { return tabRect(index); }
     int HitTest(const QPoint& clientPos) const { return tabAt(clientPos); }
 
-    QImage tabFace;
-    QImage stripBackground;
-    QImage iconStrip;
+    SkinImage tabFace;
+    SkinImage stripBackground;
+    SkinImage iconStrip;
     int iconCount = 0;
     int lastSelection = -1;
 
@@ -41,6 +44,8 @@ protected:
     void tabInserted(int index) override;
     void tabRemoved(int index) override;
     void wheelEvent(QWheelEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     // Invalidates one tab's area after a selection change.
     virtual void InvalidateTabArea(const QRect& area);
 

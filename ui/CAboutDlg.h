@@ -2,6 +2,7 @@
 
 #include "CAlphaButton.h"
 #include "CDialog.h"
+#include "SkinBitmap.h"
 
 #include <QImage>
 
@@ -24,7 +25,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    QImage m_banner;
+    SkinImage m_banner;
     QRect m_client;
     CAlphaButton m_ok;
 };

@@ -88,6 +88,10 @@ bool CZembrinDlg::OnInitDialog()
     setMask(RoundedWindowRegion(m_client));
     SetUpTabStrip();
 
+    // The title-bar buttons carry a sign in the template; screen readers say what they do,
+    // with the words of the window's menu.
+    m_minimise.setAccessibleName(QStringLiteral("Minimize"));
+    m_close.setAccessibleName(QStringLiteral("Close"));
     if (m_minimise.LoadStrip(QStringLiteral("./image/ButtonMin.bmp")) &&
         m_close.LoadStrip(QStringLiteral("./image/ButtonClose.bmp"))) {
         m_minimise.setGeometry(MainWindowLayout::MinimiseButton(m_client));

@@ -7,16 +7,19 @@
 
 namespace {
 
-void copy(QPainter& dc, const QRect& target, const QImage& picture, const QRect& source)
+void copy(QPainter& dc, const QRect& target, const SkinImage& picture, const QRect& source)
 {
     if (target.isEmpty() || source.isEmpty())
         return;
-    dc.drawImage(target.topLeft(), picture, QRect(source.topLeft(), target.size()));
+    // 1:1: the part of the source that fits, as a plain copy would take it.
+    const QRect taken = QRect(source.topLeft(), target.size()).intersected(picture.rect());
+    if (!taken.isEmpty())
+        StretchCopy(dc, QRect(target.topLeft(), taken.size()), picture, taken);
 }
 
 // A page-frame edge: the picture's rows but the last 7 at the top, the first two
 // rows repeated below them, and the last 7 rows ending at the span's bottom.
-void frameEdge(QPainter& dc, const QRect& span, const QImage& picture)
+void frameEdge(QPainter& dc, const QRect& span, const SkinImage& picture)
 {
     if (picture.isNull())
         return;
@@ -35,7 +38,7 @@ void frameEdge(QPainter& dc, const QRect& span, const QImage& picture)
 
 } // namespace
 
-void ThreeSliceFill(QPainter& dc, const QRect& target, const QImage& picture,
+void ThreeSliceFill(QPainter& dc, const QRect& target, const SkinImage& picture,
                     Qt::Orientation direction, int startLength, int endLength)
 {
     if (picture.isNull() || target.isEmpty())
@@ -65,7 +68,7 @@ void ThreeSliceFill(QPainter& dc, const QRect& target, const QImage& picture,
 
 void MainWindowSkin::Load()
 {
-    const auto load = [](QImage& target, const char* name) {
+    const auto load = [](SkinImage& target, const char* name) {
         LoadSkinBitmap(target, QStringLiteral("./image/") + QLatin1String(name));
     };
     load(top, "Top.bmp");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SkinBitmap.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRegion>
@@ -10,8 +12,8 @@ class QPainter;
 // relative to the window's client rectangle (0, 0, 774, 500 at the fixed size).
 struct MainWindowSkin
 {
-    QImage top, left, right, bottom, toolbar, separator, status;
-    QImage frameLeft, frameRight, frameBottom;
+    SkinImage top, left, right, bottom, toolbar, separator, status;
+    SkinImage frameLeft, frameRight, frameBottom;
 
     // Loads each piece on its own; a piece that cannot be read is left empty.
     void Load();
@@ -41,5 +43,5 @@ QRect PageArea(const QRect& client);
 // Fills `target` along one direction: the first `startLength` columns (rows) of the
 // picture at the start, 2-pixel slices from there towards the end, and the last
 // `endLength` columns (rows) flush with the far end. Plain copies, never stretched.
-void ThreeSliceFill(QPainter& dc, const QRect& target, const QImage& picture,
+void ThreeSliceFill(QPainter& dc, const QRect& target, const SkinImage& picture,
                     Qt::Orientation direction, int startLength, int endLength);

@@ -154,7 +154,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString red = writeBmp(dir, QStringLiteral("red.bmp"), solidStrip(2, 2));
-        QImage target;
+        SkinImage target;
         QVERIFY(!LoadSkinBitmap(target, dir.filePath(QStringLiteral("missing.bmp"))));
         QVERIFY(target.isNull());
         QVERIFY(LoadSkinBitmap(target, red));
@@ -166,6 +166,51 @@ private slots:
         QDir::setCurrent(dir.path());
         QVERIFY(LoadSkinBitmap(target, QStringLiteral("./red.bmp")));
         QDir::setCurrent(before);
+
+        // The double beside a file comes with it when it is exactly twice the size; one of
+        // any other size would not fit the slices, and the picture goes without.
+        QVERIFY(target.Double().isNull());
+        writeBmp(dir, QStringLiteral("red@2x.bmp"), solidStrip(4, 4));
+        QVERIFY(LoadSkinBitmap(target, red));
+        QCOMPARE(target.Double().size(), QSize(20, 4));
+        QCOMPARE(target.Double().devicePixelRatio(), 2.0);
+        writeBmp(dir, QStringLiteral("red@2x.bmp"), solidStrip(3, 4));
+        QVERIFY(LoadSkinBitmap(target, red));
+        QVERIFY(target.Double().isNull());
+    }
+
+    // On a device with two pixels per coordinate the copies take the double's pixels,
+    // 1:1 and unsmoothed; on an ordinary one the picture's own. A CMemDC on such a device
+    // is as fine as it is.
+    void copiesTakeTheDoubleOnFinerDevices()
+    {
+        QImage single(4, 2, QImage::Format_RGB32);
+        single.fill(Qt::red);
+        QImage twice(8, 4, QImage::Format_RGB32);
+        twice.fill(Qt::blue);
+        twice.setPixel(7, 3, qRgb(0, 255, 0));
+        SkinImage picture(single);
+        QVERIFY(picture.SetDouble(twice));
+        for (const qreal ratio : {1.0, 2.0}) {
+            QImage screen(static_cast<int>(8 * ratio), static_cast<int>(4 * ratio),
+                          QImage::Format_ARGB32_Premultiplied);
+            screen.setDevicePixelRatio(ratio);
+            screen.fill(Qt::white);
+            QPainter target(&screen);
+            {
+                CMemDC dc(QRect(0, 0, 8, 4), &target);
+                StretchCopy(dc, QRect(2, 1, 4, 2), picture, QRect(0, 0, 4, 2));
+            }
+            target.end();
+            const QColor expected = ratio == 1.0 ? QColor(Qt::red) : QColor(Qt::blue);
+            QCOMPARE(screen.pixelColor(static_cast<int>(2 * ratio), static_cast<int>(ratio)),
+                     expected);
+            if (ratio == 2.0) {
+                QCOMPARE(screen.pixelColor(11, 5), QColor(Qt::green)); // the double's last pixel
+                QCOMPARE(screen.pixelColor(10, 5), QColor(Qt::blue));
+            }
+            QCOMPARE(screen.pixelColor(0, 0), QColor(Qt::transparent));
+        }
     }
 
     void memDcCopiesOnceAtTheEnd()

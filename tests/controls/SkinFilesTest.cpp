@@ -2,7 +2,8 @@
 
 #include <QTest>
 
-// Runs in the program folder, where the build put the skin: ./image/...
+// Runs in the program folder, where the build put the skin: ./image/... Every file has
+// its double (name@2x.bmp) at exactly twice the size, drawn with the same geometry.
 class SkinFilesTest : public QObject
 {
     Q_OBJECT
@@ -28,40 +29,50 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QSize, frame);
-        QImage strip;
-        QVERIFY(LoadSkinBitmap(strip, QStringLiteral("./image/") + file));
-        QCOMPARE(strip.size(), QSize(frame.width() * 5, frame.height()));
-        // The mask: opaque in the middle, transparent in the corner, soft in between.
-        const int m = 4 * frame.width();
-        QCOMPARE(qBlue(strip.pixel(m + frame.width() / 2, frame.height() / 2)), 255);
-        QVERIFY(qBlue(strip.pixel(m, 0)) < 64);
-        bool soft = false;
-        for (int x = 0; x < 6; ++x)
-            soft = soft || (qBlue(strip.pixel(m + x, 1)) > 0 && qBlue(strip.pixel(m + x, 1)) < 255);
-        QVERIFY(soft);
-        // Four states that differ from each other.
-        QList<QImage> states;
-        for (int k = 0; k < 4; ++k)
-            states.append(strip.copy(k * frame.width(), 0, frame.width(), frame.height()));
-        for (int a = 0; a < 4; ++a)
-            for (int b = a + 1; b < 4; ++b)
-                QVERIFY2(states[a] != states[b],
-                         qPrintable(QStringLiteral("%1 = %2").arg(a).arg(b)));
+        SkinImage loaded;
+        QVERIFY(LoadSkinBitmap(loaded, QStringLiteral("./image/") + file));
+        QCOMPARE(loaded.size(), QSize(frame.width() * 5, frame.height()));
+        QCOMPARE(loaded.Double().size(), loaded.size() * 2);
+        for (const int scale : {1, 2}) {
+            const QImage& strip = scale == 1 ? loaded : loaded.Double();
+            const QSize f = frame * scale;
+            // The mask: opaque in the middle, transparent in the corner, soft in between.
+            const int m = 4 * f.width();
+            QCOMPARE(qBlue(strip.pixel(m + f.width() / 2, f.height() / 2)), 255);
+            QVERIFY(qBlue(strip.pixel(m, 0)) < 64);
+            bool soft = false;
+            for (int x = 0; x < 6 * scale; ++x) {
+                const int a = qBlue(strip.pixel(m + x, scale));
+                soft = soft || (a > 0 && a < 255);
+            }
+            QVERIFY(soft);
+            // Four states that differ from each other.
+            QList<QImage> states;
+            for (int k = 0; k < 4; ++k)
+                states.append(strip.copy(k * f.width(), 0, f.width(), f.height()));
+            for (int a = 0; a < 4; ++a)
+                for (int b = a + 1; b < 4; ++b)
+                    QVERIFY2(states[a] != states[b],
+                             qPrintable(QStringLiteral("%1 = %2").arg(a).arg(b)));
+        }
     }
 
     void tabFacesHaveKeyedEdgesAndAPlainMiddle()
     {
         for (const QString& file :
              {QStringLiteral("tab_button.bmp"), QStringLiteral("tab_button1.bmp")}) {
-            QImage face;
-            QVERIFY(LoadSkinBitmap(face, QStringLiteral("./image/") + file));
-            const int half = face.width() / 2;
-            QCOMPARE(face.width() % 2, 0);
-            for (int x0 : {0, half}) {
-                QCOMPARE(face.pixel(x0, 0) | 0xFF000000u, SkinColorKey);
-                QCOMPARE(face.pixel(x0 + half - 1, 0) | 0xFF000000u, SkinColorKey);
-                for (int y = 0; y < face.height(); ++y)
-                    QVERIFY(face.pixel(x0 + half / 2, y) != SkinColorKey);
+            SkinImage loaded;
+            QVERIFY(LoadSkinBitmap(loaded, QStringLiteral("./image/") + file));
+            QVERIFY(!loaded.Double().isNull());
+            for (const QImage* face : {static_cast<const QImage*>(&loaded), &loaded.Double()}) {
+                const int half = face->width() / 2;
+                QCOMPARE(face->width() % 2, 0);
+                for (int x0 : {0, half}) {
+                    QCOMPARE(face->pixel(x0, 0) | 0xFF000000u, SkinColorKey);
+                    QCOMPARE(face->pixel(x0 + half - 1, 0) | 0xFF000000u, SkinColorKey);
+                    for (int y = 0; y < face->height(); ++y)
+                        QVERIFY(face->pixel(x0 + half / 2, y) != SkinColorKey);
+                }
             }
         }
     }
@@ -92,9 +103,10 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QSize, size);
-        QImage image;
+        SkinImage image;
         QVERIFY(LoadSkinBitmap(image, QStringLiteral("./image/") + file));
         QCOMPARE(image.size(), size);
+        QCOMPARE(image.Double().size(), size * 2);
     }
 };
 

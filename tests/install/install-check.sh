@@ -14,6 +14,11 @@ for f in tabloria tabloria-convert Kelvane pellucor QuirrelAddonExcel.so Printer
          "Tabloria 5.0 Help.html" "Tabloria Home.html" image/Top.bmp image/AboutTop.bmp; do
     [ -e "$folder/$f" ] || fail "missing in the program folder: $f"
 done
+# Every skin file has its double for HiDPI screens beside it.
+for f in "$folder"/image/*.bmp; do
+    case $f in *@2x.bmp) continue ;; esac
+    [ -e "${f%.bmp}@2x.bmp" ] || fail "missing in the program folder: ${f##*/} at twice the size"
+done
 [ -x "$prefix/bin/tabloria" ] && [ -x "$prefix/bin/tabloria-convert" ] || fail "launchers missing"
 [ -f "$prefix/share/icons/hicolor/64x64/apps/tabloria.png" ] || fail "icon missing"
 entry=$prefix/share/applications/tabloria.desktop

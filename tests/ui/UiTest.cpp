@@ -5,6 +5,7 @@
 #include "AutomationRegistry.h"
 #include "CAboutDlg.h"
 #include "CAdvanceDlg.h"
+#include "CAlphaButton.h"
 #include "CConvertDlg.h"
 #include "CFinishDlg.h"
 #include "CZembrinApp.h"
@@ -16,6 +17,7 @@
 #include "Shell.h"
 #include "TestFiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -262,6 +264,139 @@ private slots:
         // The destination panel's rule: RGB(99,142,201) along its top.
         QCOMPARE(QColor(shot.pixel(400, 500 - 175)), QColor(99, 142, 201));
         QCOMPARE(QColor(shot.pixel(700, 500 - 112)), QColor(211, 228, 250));
+    }
+
+    // The skinned buttons blend their rounded edges over the panel behind them at every
+    // scale (this test also runs at QT_SCALE_FACTOR 1.25, 1.5 and 2), and at a whole
+    // ratio their pictures are the skin's own pixels for that ratio, not enlarged ones.
+    void buttonCornersShowThePanelAtEveryScale()
+    {
+        Harness h;
+        CZembrinDlg& d = *h.dialog;
+        const QImage shot = d.grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        QCOMPARE(ratio, d.devicePixelRatioF());
+        const auto device = [ratio](int x, int y) {
+            return QPoint(qRound(x * ratio), qRound(y * ratio));
+        };
+        for (const int id : {1023, 1052, 1035, 1030, 1062, 1061}) {
+            const QRect r = d.GetDlgItem(id)->geometry();
+            // The close button's left neighbour is the minimise button: look right of it.
+            const bool right = id == 1061;
+            const QPoint corner =
+                right ? device(r.right() + 1, r.top()) - QPoint(1, 0) : device(r.left(), r.top());
+            const QPoint panel = corner + QPoint(right ? 3 : -3, 0);
+            const QColor seen = shot.pixelColor(corner);
+            const QColor behind = shot.pixelColor(panel);
+            const QString where = QStringLiteral("button %1 at %2: corner %3, panel %4")
+                                      .arg(id)
+                                      .arg(ratio)
+                                      .arg(seen.name(), behind.name());
+            QVERIFY2(std::abs(seen.red() - behind.red()) < 40 &&
+                         std::abs(seen.green() - behind.green()) < 40 &&
+                         std::abs(seen.blue() - behind.blue()) < 40,
+                     qPrintable(where));
+        }
+        if (ratio != 1.0 && ratio != 2.0)
+            return;
+        auto* convert = static_cast<CAlphaButton*>(d.GetDlgItem(1023));
+        const QImage& frame = ratio == 2.0 ? convert->DoubleFrame(0) : convert->Frame(0);
+        QVERIFY(!frame.isNull());
+        const QPoint origin = device(convert->x(), convert->y());
+        const int y = frame.height() / 2;
+        for (int x = frame.width() / 4; x < frame.width() * 3 / 4; ++x)
+            QCOMPARE(shot.pixel(origin + QPoint(x, y)), frame.pixel(x, y));
+    }
+
+    // Tab walks the controls in the order of the window's template, then the page's;
+    // the skinned controls show where the focus is; screen readers learn what each
+    // painted control is.
+    void keyboardAndScreenReaders()
+    {
+        Harness h;
+        CZembrinDlg& d = *h.dialog;
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QList<int> order;
+        QWidget* w = d.GetDlgItem(1030);
+        w->setFocus(Qt::TabFocusReason);
+        for (int i = 0;
+             i < 16 && !order.contains(QApplication::focusWidget()->property("controlId").toInt());
+             ++i) {
+            order << QApplication::focusWidget()->property("controlId").toInt();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(order, (QList<int>{1030, 1035, 1052, 1062, 1061, 1064, 1021, 1022, 1023, 1009,
+                                    1011, 1013, 1015}));
+
+        // A button reached with Tab shows the mark; the same button without focus does not.
+        auto* help = static_cast<CAlphaButton*>(d.GetDlgItem(1030));
+        help->setFocus(Qt::TabFocusReason);
+        QVERIFY(help->ShowsFocusMark());
+        const QImage marked = help->grab().toImage();
+        d.GetDlgItem(1035)->setFocus(Qt::TabFocusReason);
+        QVERIFY(!help->ShowsFocusMark());
+        const QImage plain = help->grab().toImage();
+        const qreal ratio = plain.devicePixelRatio();
+        const QPoint onRing(qRound(20 * ratio), qRound(3 * ratio));
+        QVERIFY(marked.pixelColor(onRing) != plain.pixelColor(onRing));
+        QCOMPARE(QAccessible::queryAccessibleInterface(help)->state().focused, 0);
+        // A click gives the focus without the mark, as on the desktop.
+        QTest::mouseClick(help, Qt::LeftButton);
+        QVERIFY(help->hasFocus() && !help->ShowsFocusMark());
+
+        // The tab strip marks its current tab while it has the focus.
+        CXPTabCtrl& tabs = d.tabStrip();
+        const QImage tabsPlain = tabs.grab().toImage();
+        tabs.setFocus(Qt::TabFocusReason);
+        QVERIFY(tabs.grab().toImage() != tabsPlain);
+        QVERIFY(QAccessible::queryAccessibleInterface(&tabs)->state().focused);
+
+        for (const auto& [id, name] :
+             std::initializer_list<std::pair<int, QString>>{{1030, "Help"},
+                                                            {1035, "Info"},
+                                                            {1052, "Home"},
+                                                            {1062, "Minimize"},
+                                                            {1061, "Close"},
+                                                            {1023, "Convert"},
+                                                            {1022, "Browse"}}) {
+            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(d.GetDlgItem(id));
+            QCOMPARE(button->role(), QAccessible::Button);
+            QCOMPARE(button->text(QAccessible::Name), name);
+        }
+        for (const auto& [id, name] : std::initializer_list<std::pair<int, QString>>{
+                 {1011, "Add file(s)"}, {1013, "Remove"}, {1015, "Remove All"}}) {
+            QAccessibleInterface* button =
+                QAccessible::queryAccessibleInterface(d.convertPage().GetDlgItem(id));
+            QCOMPARE(button->role(), QAccessible::Button);
+            QCOMPARE(button->text(QAccessible::Name), name);
+        }
+
+        QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(&tabs);
+        QCOMPARE(strip->role(), QAccessible::PageTabList);
+        QStringList tabNames;
+        for (int i = 0; i < strip->childCount(); ++i)
+            if (strip->child(i)->role() == QAccessible::PageTab)
+                tabNames << strip->child(i)->text(QAccessible::Name);
+        QCOMPARE(tabNames, (QStringList{"File(s) List", "Advanced Options"}));
+
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(&d.progressBar());
+        QCOMPARE(bar->role(), QAccessible::ProgressBar);
+        QVERIFY(!bar->text(QAccessible::Name).isEmpty());
+        SendMessageW(&*h.dialog, WM_SETPROGRESS, 3, 10);
+        QAccessibleValueInterface* value = bar->valueInterface();
+        QVERIFY(value != nullptr);
+        QCOMPARE(value->currentValue().toInt(), 3);
+        QCOMPARE(value->maximumValue().toInt(), 10);
+        QCOMPARE(bar->text(QAccessible::Value), QStringLiteral("30%"));
+
+        // The file list's header names its columns.
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&h.list());
+        QStringList headings;
+        for (int i = 0; i < list->childCount(); ++i)
+            if (list->child(i)->role() == QAccessible::ColumnHeader)
+                headings << list->child(i)->text(QAccessible::Name);
+        QCOMPARE(headings, (QStringList{"Path", "Size", "Type"}));
     }
 
     // The three messages of the page and the worker.

@@ -121,7 +121,7 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), QColor(191, 219, 255));
         p.fillRect(QRect(0, 0, width(), 160), QColor(224, 234, 246));
-        QImage band, top;
+        SkinImage band, top;
         if (LoadSkinBitmap(band, QStringLiteral("./image/ButtonBK.bmp")))
             p.drawImage(m_toolbar, band, band.rect());
         if (LoadSkinBitmap(top, QStringLiteral("./image/Top.bmp")))

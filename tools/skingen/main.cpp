@@ -1,6 +1,8 @@
 // Draws every skin file of the program and its resource pictures, and writes them as
-// BMP files (24 bits per pixel) into image/ and res/. With --sheet it also writes one
-// PNG showing every picture, for looking the skin over.
+// BMP files (24 bits per pixel) into image/ and res/. Each skin file of image/ is drawn
+// a second time at twice the size, for screens with two device pixels per pixel, into
+// "name@2x.bmp": the same drawing in finer pixels, so its geometry is exactly double.
+// With --sheet it also writes one PNG showing every picture, for looking the skin over.
 //
 //   tabloria-skingen <source folder> [--sheet contact.png]
 
@@ -48,11 +50,26 @@ QFont labelFont(int pixelSize, bool bold = true)
     return font;
 }
 
+// How many image pixels every pixel of the skin's geometry gets: 1, or 2 for the doubles.
+int g_scale = 1;
+
+// A picture w x h pixels of the skin's geometry. Painters on it draw in those pixels
+// whatever the scale; single pixels are set with dot().
 QImage canvas(int w, int h, const QColor& fill)
 {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image(w * g_scale, h * g_scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(g_scale);
     image.fill(fill);
     return image;
+}
+
+// Sets the skin pixel (x, y): one pixel, or its square of pixels in a double.
+void dot(QImage& image, int x, int y, const QColor& c)
+{
+    const int s = static_cast<int>(image.devicePixelRatio());
+    for (int dy = 0; dy < s; ++dy)
+        for (int dx = 0; dx < s; ++dx)
+            image.setPixelColor(x * s + dx, y * s + dy, c);
 }
 
 QLinearGradient vertical(qreal top, qreal bottom, const QColor& from, const QColor& to)
@@ -378,7 +395,7 @@ QImage sideEdge(bool left)
             for (int x = 0; x < w; ++x) {
                 const int fromOuter = left ? x : w - 1 - x;
                 if (fromOuter >= fromBottom)
-                    image.setPixelColor(x, y, c);
+                    dot(image, x, y, c);
             }
     }
     return image;
@@ -395,7 +412,7 @@ QImage bottomEdge()
                          : fromBottom == 2 ? QColor(178, 208, 248)
                                            : windowBlue;
         for (int x = 0; x < w; ++x)
-            image.setPixelColor(x, y, c);
+            dot(image, x, y, c);
     }
     return image;
 }
@@ -420,11 +437,11 @@ QImage toolbarSeparator()
         const QColor bg(static_cast<int>(246 - 40 * t), static_cast<int>(250 - 24 * t),
                         static_cast<int>(255 - 3 * t));
         const bool ends = y < 8 || y > 41;
-        image.setPixelColor(0, y, ends ? bg : lineBlue);
-        image.setPixelColor(1, y, ends ? bg : Qt::white);
+        dot(image, 0, y, ends ? bg : lineBlue);
+        dot(image, 1, y, ends ? bg : Qt::white);
     }
-    image.setPixelColor(0, 49, lineBlue);
-    image.setPixelColor(1, 49, lineBlue);
+    dot(image, 0, 49, lineBlue);
+    dot(image, 1, 49, lineBlue);
     return image;
 }
 
@@ -477,7 +494,7 @@ QImage pageEdge(bool left)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool outside = left ? x < ruleX : x > ruleX;
-            image.setPixelColor(x, y, outside ? windowBlue : x == ruleX ? lineBlue : pageBlue);
+            dot(image, x, y, outside ? windowBlue : x == ruleX ? lineBlue : pageBlue);
         }
     // The last seven rows: the rule turns along the bottom (row 4 of 7), the window below.
     for (int y = h - 7; y < h; ++y) {
@@ -489,7 +506,7 @@ QImage pageEdge(bool left)
                 c = lineBlue;
             if (row > 4)
                 c = windowBlue;
-            image.setPixelColor(x, y, c);
+            dot(image, x, y, c);
         }
     }
     return image;
@@ -499,9 +516,9 @@ QImage pageBottom()
 {
     QImage image = canvas(4, 5, pageBlue);
     for (int x = 0; x < 4; ++x) {
-        image.setPixelColor(x, 2, lineBlue);
-        image.setPixelColor(x, 3, windowBlue);
-        image.setPixelColor(x, 4, windowBlue);
+        dot(image, x, 2, lineBlue);
+        dot(image, x, 3, windowBlue);
+        dot(image, x, 4, windowBlue);
     }
     return image;
 }
@@ -513,12 +530,12 @@ QImage tabFace(int halfWidth, const QImage& background, const QColor& selectedTo
                const QColor& selectedBottom, const QColor& otherTop, const QColor& otherBottom,
                const QColor& rim)
 {
-    const int h = background.height();
+    const int h = static_cast<int>(background.deviceIndependentSize().height());
     QImage image = canvas(halfWidth * 2, h, magenta);
     QPainter p(&image);
     for (int half = 0; half < 2; ++half) {
         const int x0 = half * halfWidth;
-        p.drawImage(QRect(x0, 0, halfWidth, h), background, QRect(0, 0, 1, h));
+        p.drawImage(QRect(x0, 0, halfWidth, h), background, QRect(0, 0, g_scale, h * g_scale));
         const int top = half == 0 ? 3 : 7;
         const QColor a = half == 0 ? selectedTop : otherTop;
         const QColor b = half == 0 ? selectedBottom : otherBottom;
@@ -528,15 +545,15 @@ QImage tabFace(int halfWidth, const QImage& background, const QColor& selectedTo
         p.fillRect(QRect(x0 + 2, top, halfWidth - 4, 1), rim);
         p.fillRect(QRect(x0, top + 2, 1, bottom - top - 2), rim);
         p.fillRect(QRect(x0 + halfWidth - 1, top + 2, 1, bottom - top - 2), rim);
-        image.setPixelColor(x0 + 1, top + 1, rim);
-        image.setPixelColor(x0 + halfWidth - 2, top + 1, rim);
+        dot(image, x0 + 1, top + 1, rim);
+        dot(image, x0 + halfWidth - 2, top + 1, rim);
         // Everything left and right of the tab in the edge columns is keyed out.
         for (int y = 0; y < top + 2; ++y)
             for (int c = 0; c < 3; ++c) {
                 const bool outside = y < top || (y == top && c < 2) || (y == top + 1 && c < 1);
                 if (outside) {
-                    image.setPixelColor(x0 + c, y, magenta);
-                    image.setPixelColor(x0 + halfWidth - 1 - c, y, magenta);
+                    dot(image, x0 + c, y, magenta);
+                    dot(image, x0 + halfWidth - 1 - c, y, magenta);
                 }
             }
         if (half == 0)
@@ -603,11 +620,11 @@ QImage listHeader()
         const qreal t = y / (h - 1.0);
         const QColor bg(static_cast<int>(255 - 41 * t), static_cast<int>(255 - 24 * t),
                         static_cast<int>(255 - 3 * t));
-        image.setPixelColor(0, y, ends ? bg : lineBlue);
-        image.setPixelColor(1, y, ends ? bg : Qt::white);
+        dot(image, 0, y, ends ? bg : lineBlue);
+        dot(image, 1, y, ends ? bg : Qt::white);
     }
-    image.setPixelColor(0, h - 1, lineBlue);
-    image.setPixelColor(1, h - 1, lineBlue);
+    dot(image, 0, h - 1, lineBlue);
+    dot(image, 1, h - 1, lineBlue);
     return image;
 }
 
@@ -792,14 +809,23 @@ int main(int argc, char** argv)
     }
     const QDir root(args[1]);
     const std::vector<Skin> skin = drawSkin();
-    for (const Skin& s : skin) {
-        const QString path = root.filePath(s.path);
-        QDir().mkpath(QFileInfo(path).path());
-        if (!s.image.convertToFormat(QImage::Format_RGB888).save(path, "BMP")) {
-            err << "cannot write " << path << "\n";
-            return 1;
+    g_scale = 2;
+    std::vector<Skin> doubles;
+    for (Skin& s : drawSkin())
+        if (s.path.startsWith(QLatin1String("image/"))) {
+            s.path.insert(s.path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+            doubles.push_back(s);
         }
-    }
+    g_scale = 1;
+    for (const std::vector<Skin>* set : {&skin, static_cast<const std::vector<Skin>*>(&doubles)})
+        for (const Skin& s : *set) {
+            const QString path = root.filePath(s.path);
+            QDir().mkpath(QFileInfo(path).path());
+            if (!s.image.convertToFormat(QImage::Format_RGB888).save(path, "BMP")) {
+                err << "cannot write " << path << "\n";
+                return 1;
+            }
+        }
     // The window icon keeps its transparency.
     if (!logo(64, Qt::transparent).save(root.filePath(QStringLiteral("res/icon128.png")), "PNG")) {
         err << "cannot write the icon\n";

@@ -3,8 +3,10 @@
 //
 //   cd build/ci/bin && xvfb-run -s '-screen 0 1024x768x24' ./tabloria-uishots ../../../docs
 //
-// main-files.png, main-running.png, options-description.png, options-security.png,
-// options-advanced.png, about.png and finish.png land in the folder given.
+// main-files.png, main-running.png, main-keyboard.png, options-description.png,
+// options-security.png, options-advanced.png, about.png, finish.png and password.png land
+// in the folder given. On a screen scaled by QT_SCALE_FACTOR the names carry the ratio
+// (main-files@2x.png).
 
 #include "CAboutDlg.h"
 #include "CFinishDlg.h"
@@ -36,13 +38,17 @@ void settle(int ms = 400)
 void shoot(QWidget& window, const QString& name)
 {
     settle();
+    const qreal ratio = window.devicePixelRatioF();
+    const QString file = ratio == 1.0 ? name
+                                      : QString(name).insert(name.lastIndexOf(QLatin1Char('.')),
+                                                             QStringLiteral("@%1x").arg(ratio));
     // The frame the window manager would add is not there under a bare X server; the
     // picture is the window's own area as the server shows it.
     const QRect area = window.frameGeometry();
     const QPixmap picture =
         window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-    picture.save(g_folder + QLatin1Char('/') + name);
-    QTextStream(stdout) << "uishots: " << name << '\n';
+    picture.save(g_folder + QLatin1Char('/') + file);
+    QTextStream(stdout) << "uishots: " << file << '\n';
 }
 
 void press(QWidget& target, const QPoint& at)
@@ -91,6 +97,15 @@ int main(int argc, char** argv)
     SendMessageW(&window, WM_SETSTATUSTEXT, 0, StringParam(converting));
     SendMessageW(&window, WM_SETPROGRESS, 1, 3);
     shoot(window, QStringLiteral("main-running.png"));
+
+    // Reached with the keyboard, Convert shows the focus mark.
+    if (QWidget* convert = window.GetDlgItem(1023)) {
+        window.activateWindow();
+        settle(200);
+        convert->setFocus(Qt::TabFocusReason);
+        shoot(window, QStringLiteral("main-keyboard.png"));
+        convert->clearFocus();
+    }
 
     CXPTabCtrl& strip = window.tabStrip();
     press(strip, strip.GetItemRect(1).center());
