@@ -1,6 +1,7 @@
 #include "CPasswordDlg.h"
 
 #include "DataExchange.h"
+#include "PasswordBoxIds.h"
 #include "WindowMessages.h"
 
 #include <QApplication>
@@ -12,8 +13,7 @@
 
 namespace {
 
-constexpr int IDC_PASSWORD_TEXT = 1068;
-constexpr int IDC_PASSWORD = 1069;
+using namespace PasswordBox;
 
 struct Script
 {
@@ -32,7 +32,7 @@ Script& script()
 } // namespace
 
 CPasswordDlg::CPasswordDlg(const QString& sourcePath, QWidget* owner)
-    : CDialog(137, owner), m_sourcePath(sourcePath)
+    : CDialog(PasswordBox::Template, owner), m_sourcePath(sourcePath)
 {
 }
 

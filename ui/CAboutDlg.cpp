@@ -1,5 +1,6 @@
 #include "CAboutDlg.h"
 
+#include "AboutBoxIds.h"
 #include "DataExchange.h"
 #include "ProgramFolder.h"
 #include "Shell.h"
@@ -10,14 +11,11 @@
 
 namespace {
 
-constexpr int IDC_VERSION = 1080;
-constexpr int IDC_LINK = 1057;
-constexpr int IDC_WARNING = 1079;
-constexpr int IDC_OK = 1078;
+using namespace AboutBox;
 
 } // namespace
 
-CAboutDlg::CAboutDlg(QWidget* owner) : CDialog(100, owner)
+CAboutDlg::CAboutDlg(QWidget* owner) : CDialog(AboutBox::Template, owner)
 {
 }
 

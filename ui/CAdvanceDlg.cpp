@@ -1,5 +1,7 @@
 #include "CAdvanceDlg.h"
 
+#include "OptionsPageIds.h"
+
 #include "DataExchange.h"
 #include "MessageBoxes.h"
 #include "SkinBitmap.h"
@@ -13,13 +15,13 @@ const QColor ContainerColor(224, 234, 246);
 
 } // namespace
 
-CAdvanceDlg::CAdvanceDlg() : CDialog(160)
+CAdvanceDlg::CAdvanceDlg() : CDialog(OptionsPage::Template)
 {
 }
 
 void CAdvanceDlg::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Control(pDX, 1006, m_tab);
+    DDX_Control(pDX, OptionsPage::IDC_TAB, m_tab);
 }
 
 bool CAdvanceDlg::OnInitDialog()

@@ -1,22 +1,17 @@
 #include "CAdvancedDlg.h"
 
+#include "AdvancedPageIds.h"
 #include "ConversionSettings.h"
 
 #include <QComboBox>
 
 namespace {
 
-constexpr int IDC_PAGE_LAYOUT = 1045;
-constexpr int IDC_PAGE_MODE = 1049;
-constexpr int IDC_DOCUMENT_COMPRESSION = 1053;
-constexpr int IDC_IMAGE_COMPRESSION = 1056;
-constexpr int IDC_JPEG_QUALITY = 1038;
-constexpr int IDC_PDF_VERSION = 1041;
-constexpr int IDC_EMF_RENDERING = 1059;
+using namespace AdvancedPage;
 
 } // namespace
 
-CAdvancedDlg::CAdvancedDlg() : CDialog(134)
+CAdvancedDlg::CAdvancedDlg() : CDialog(AdvancedPage::Template)
 {
 }
 

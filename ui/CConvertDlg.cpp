@@ -2,6 +2,7 @@
 
 #include "CAdvanceDlg.h"
 #include "DataExchange.h"
+#include "FileListPageIds.h"
 #include "GdiFont.h"
 #include "MessageBoxes.h"
 #include "Shell.h"
@@ -20,17 +21,7 @@
 
 namespace {
 
-constexpr int IDC_HEADING = 1074;
-constexpr int IDC_FILE_LIST = 1009;
-constexpr int IDC_ADD = 1011;
-constexpr int IDC_REMOVE = 1013;
-constexpr int IDC_REMOVE_ALL = 1015;
-constexpr int IDC_DESTINATION = 1021;
-constexpr int IDC_BROWSE = 1022;
-constexpr int IDC_CONVERT = 1023;
-constexpr int IDC_STATUS = 1034;
-constexpr int IDC_SHOW_OPTIONS = 1002;
-constexpr int IDC_PROGRESS = 1048;
+using namespace FileListPage;
 
 constexpr int StatusTimer = 1;
 constexpr int FinishTimer = 2;
@@ -58,7 +49,8 @@ QString BusyText()
     return QStringLiteral("Working now,Hold for a moment!");
 }
 
-CConvertDlg::CConvertDlg(ConversionRun& run) : CDialog(130), m_run(run), m_finish(this)
+CConvertDlg::CConvertDlg(ConversionRun& run)
+    : CDialog(FileListPage::Template), m_run(run), m_finish(this)
 {
 }
 
@@ -84,7 +76,7 @@ void CConvertDlg::WaitForRun()
 
 void CConvertDlg::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Control(pDX, IDC_PROGRESS, m_progress);
+    DDX_Control(pDX, IDC_PAGE_PROGRESS, m_progress);
     DDX_Control(pDX, IDC_FILE_LIST, m_list);
     DDX_Control(pDX, IDC_ADD, m_add);
     DDX_Control(pDX, IDC_REMOVE, m_remove);
@@ -173,8 +165,8 @@ void CConvertDlg::OnCommand(int id, int notifyCode)
 
 void CConvertDlg::SetPageStatus(const QString& text)
 {
-    SetDlgItemText(IDC_STATUS, text);
-    if (QWidget* status = GetDlgItem(IDC_STATUS))
+    SetDlgItemText(IDC_PAGE_STATUS, text);
+    if (QWidget* status = GetDlgItem(IDC_PAGE_STATUS))
         status->update();
 }
 
@@ -310,7 +302,7 @@ void CConvertDlg::OnTimer(int id)
             text = QStringLiteral("Begin Convert");
             dotCount = 0;
         } else {
-            text = GetDlgItemText(IDC_STATUS) + QLatin1Char('.');
+            text = GetDlgItemText(IDC_PAGE_STATUS) + QLatin1Char('.');
         }
         SetPageStatus(text);
         SendMessageW(m_mainWindow, WM_SETSTATUSTEXT, 0, StringParam(text));

@@ -1,8 +1,9 @@
 #include "CDescriptionDlg.h"
 
 #include "DataExchange.h"
+#include "DescriptionPageIds.h"
 
-CDescriptionDlg::CDescriptionDlg() : CDialog(135)
+CDescriptionDlg::CDescriptionDlg() : CDialog(DescriptionPage::Template)
 {
 }
 
@@ -14,10 +15,10 @@ bool CDescriptionDlg::OnInitDialog()
 
 void CDescriptionDlg::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Text(pDX, 1026, title);
-    DDX_Text(pDX, 1032, subject);
-    DDX_Text(pDX, 1044, author);
-    DDX_Text(pDX, 1037, keywords);
+    DDX_Text(pDX, DescriptionPage::IDC_TITLE, title);
+    DDX_Text(pDX, DescriptionPage::IDC_SUBJECT, subject);
+    DDX_Text(pDX, DescriptionPage::IDC_AUTHOR, author);
+    DDX_Text(pDX, DescriptionPage::IDC_KEYWORDS, keywords);
 }
 
 CtlColorBrush CDescriptionDlg::OnCtlColor(CtlColorDC& dc, QWidget*, CtlColor kind)

@@ -1,5 +1,6 @@
 #include "CFinishDlg.h"
 
+#include "FinishDialogIds.h"
 #include "MessageBoxes.h"
 #include "Shell.h"
 
@@ -7,14 +8,11 @@
 
 namespace {
 
-constexpr int IDC_RESULT_LIST = 1039;
-constexpr int IDC_OPEN_FILE = 1042;
-constexpr int IDC_OPEN_FOLDER = 1046;
-constexpr int IDC_HEADLINE = 1050;
+using namespace FinishDialog;
 
 } // namespace
 
-CFinishDlg::CFinishDlg(QWidget* owner) : CDialog(136, owner)
+CFinishDlg::CFinishDlg(QWidget* owner) : CDialog(FinishDialog::Template, owner)
 {
 }
 

@@ -1,22 +1,18 @@
 #include "CSecurityDlg.h"
 
 #include "DataExchange.h"
+#include "SecurityPageIds.h"
 
 namespace {
 
-constexpr int IDC_SECURITY = 1005;
-constexpr int IDC_USER_SWITCH = 1007;
-constexpr int IDC_OWNER_SWITCH = 1008;
-constexpr int IDC_USER_PASSWORD = 1020;
-constexpr int IDC_OWNER_PASSWORD = 1029;
-constexpr int IDC_LOW = 1018;
-constexpr int IDC_HIGH = 1019;
-constexpr int IDC_AES = 1063;
-constexpr int PermissionBoxes[] = {1010, 1012, 1014, 1016};
+using namespace SecurityPage;
+
+constexpr int PermissionBoxes[] = {IDC_NO_COPYING, IDC_NO_FORM_FILLING, IDC_NO_CHANGING,
+                                   IDC_NO_PRINTING};
 
 } // namespace
 
-CSecurityDlg::CSecurityDlg() : CDialog(133)
+CSecurityDlg::CSecurityDlg() : CDialog(SecurityPage::Template)
 {
 }
 

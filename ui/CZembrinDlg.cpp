@@ -3,8 +3,10 @@
 #include "CAboutDlg.h"
 #include "DataExchange.h"
 #include "GdiFont.h"
+#include "MainWindowIds.h"
 #include "MessageBoxes.h"
 #include "Resources.h"
+#include "SecurityPageIds.h"
 #include "Shell.h"
 #include "SkinBitmap.h"
 
@@ -19,18 +21,7 @@
 
 namespace {
 
-constexpr int IDC_DESTINATION = 1021;
-constexpr int IDC_BROWSE = 1022;
-constexpr int IDC_CONVERT = 1023;
-constexpr int IDC_HELP = 1030;
-constexpr int IDC_INFO = 1035;
-constexpr int IDC_HOME = 1052;
-constexpr int IDC_STATUS = 1055;
-constexpr int IDC_PROGRESS = 1058;
-constexpr int IDC_CLOSE = 1061;
-constexpr int IDC_MINIMISE = 1062;
-constexpr int IDC_TAB = 1064;
-constexpr int IDC_OWNER_PASSWORD = 1029;
+using namespace MainWindow;
 
 constexpr UINT SC_MINIMIZE = 0xF020;
 
@@ -38,13 +29,14 @@ const QColor WindowColor(191, 219, 255);
 
 bool isBoldLabel(int id)
 {
-    return id == 1065 || id == 1066 || id == 1067 || id == IDC_STATUS;
+    return id == IDC_SAVE_LABEL || id == IDC_SAVE_HINT || id == IDC_STATUS_LABEL ||
+           id == IDC_STATUS;
 }
 
 } // namespace
 
 CZembrinDlg::CZembrinDlg(ConversionRun& run)
-    : CDialog(102), m_icon(LoadResIcon(IDR_MAINFRAME)), m_convert(run)
+    : CDialog(MainWindow::Template), m_icon(LoadResIcon(IDR_MAINFRAME)), m_convert(run)
 {
 }
 
@@ -294,7 +286,7 @@ void CZembrinDlg::OnConvert()
     case PasswordProblem::UserWithoutOwner:
         // The owner password the user has to give is switched on for them.
         security.ownerPasswordEnabled = 1;
-        if (QWidget* edit = security.GetDlgItem(IDC_OWNER_PASSWORD))
+        if (QWidget* edit = security.GetDlgItem(SecurityPage::IDC_OWNER_PASSWORD))
             edit->setEnabled(true);
         security.UpdateData(false);
         ShowMessageBox(QStringLiteral("Please Input OwnerPassword"));
