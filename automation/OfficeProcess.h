@@ -36,7 +36,8 @@ public:
     OfficeProcess& operator=(const OfficeProcess&) = delete;
 
     // Starts the office of programFolder (the folder LibreOfficeProgramFolder()
-    // finds) and returns once answered has succeeded. On failure no office runs.
+    // finds) and returns once answered has succeeded; an office of an earlier start
+    // is ended first. On failure no office runs.
     Status start(const QString& programFolder, const Answer& answered);
 
     // Ends the office that runs, if any: asks it to end, kills it after grace, reaps
