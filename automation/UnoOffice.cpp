@@ -1,11 +1,8 @@
 #include "UnoOffice.h"
 
 #include "BackgroundProcess.h"
-#include "InstanceLock.h"
-#include "ProcessSearch.h"
+#include "OfficeProcess.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -32,13 +29,10 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <csignal>
 #include <initializer_list>
 #include <map>
 #include <mutex>
 #include <thread>
-
-#include <unistd.h>
 
 using namespace com::sun::star;
 using com::sun::star::uno::Reference;
@@ -46,10 +40,6 @@ using com::sun::star::uno::Reference;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The exit status with which the office asks to be started again (after it has
-// set up a new profile, say).
-constexpr int RestartRequested = 81;
 
 rtl::OUString toOUString(const QString& text)
 {
@@ -198,43 +188,31 @@ void closeComponent(const Reference<lang::XComponent>& component)
     }
 }
 
-QString describeEnd(const BackgroundProcess& process)
-{
-    const std::optional<int> status = process.exitStatus();
-    if (!status)
-        return QStringLiteral("stopped answering");
-    if (*status > 128)
-        return QStringLiteral("was ended by signal %1").arg(*status - 128);
-    return QStringLiteral("ended with exit code %1").arg(*status);
-}
-
 } // namespace
 
+// The office's process (OfficeProcess.h) and what is said to it over the pipe.
 struct UnoOffice::Impl
 {
-    LibreOfficeOptions options;
-    std::optional<InstanceLock> profileLock;
-    std::unique_ptr<BackgroundProcess> process;
+    explicit Impl(LibreOfficeOptions options) : process(std::move(options)) {}
+
+    OfficeProcess process;
     Reference<frame::XDesktop2> desktop;
-    int generation = 0;
+    int generation = 0; // of the office that runs: one more at each start
     std::map<OfficeDocument, HeldDocument> documents;
     OfficeDocument nextDocument = 0;
-    QString lastEnd;                      // how the previous office ended, when it ended by itself
-    std::optional<NetworkChoice> network; // chosen before the first start
+    QString lastEnd; // how the previous office ended, when it ended by itself
 
-    QString profileUrl() const
-    {
-        return QUrl::fromLocalFile(options.profileFolder).toString(QUrl::FullyEncoded);
-    }
+    const LibreOfficeOptions& options() const { return process.options(); }
+    RunningProgram& office() const { return *process.program(); }
 
-    bool running() const { return process && desktop.is() && process->running(); }
+    bool running() const { return process.program() && desktop.is() && office().running(); }
 
     // Whether the office has ended or ends within limit: a broken connection is
     // followed by the end of its process.
     bool endedWithin(std::chrono::milliseconds limit)
     {
         const auto deadline = Clock::now() + limit;
-        while (process->running()) {
+        while (office().running()) {
             if (Clock::now() >= deadline)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -243,7 +221,8 @@ struct UnoOffice::Impl
     }
 
     Status start();
-    Status connect(const QString& pipe, const Reference<uno::XComponentContext>& local);
+    Status connect(const QString& pipe, RunningProgram& started,
+                   const Reference<uno::XComponentContext>& local);
     void stop(std::chrono::milliseconds grace);
     Status ensureRunning();
     Result<Reference<lang::XComponent>> loadInOffice(const OfficeLoad& request);
@@ -252,93 +231,27 @@ struct UnoOffice::Impl
 Status UnoOffice::Impl::start()
 {
     const Result<QString> folder =
-        LibreOfficeProgramFolder(options.program, QStringLiteral("libreoffice-core"));
+        LibreOfficeProgramFolder(options().program, QStringLiteral("libreoffice-core"));
     if (!folder.ok())
         return folder.status();
     const Result<Reference<uno::XComponentContext>> local = localContext(folder.value());
     if (!local.ok())
         return local.status();
-
-    const QString parent = QFileInfo(options.profileFolder).absolutePath();
-    if (!QDir().mkpath(parent))
-        return Status::failure(QStringLiteral("the folder %1 cannot be created").arg(parent));
-    if (!profileLock) {
-        Result<InstanceLock> lock = InstanceLock::acquireWithin(
-            options.profileFolder + QStringLiteral(".lock"), options.lockLimit);
-        if (!lock.ok()) {
-            if (lock.status().code() == EWOULDBLOCK)
-                return Status::failure(
-                    QStringLiteral(
-                        "another conversion kept LibreOffice busy for too long (profile %1)")
-                        .arg(options.profileFolder));
-            return lock.status();
-        }
-        profileLock.emplace(std::move(lock).value());
-    }
-    const QString profileArgument = QStringLiteral("-env:UserInstallation=") + profileUrl();
-    if (const Status ended =
-            EndProcessesWithArgument(QFile::encodeName(profileArgument), std::chrono::seconds(5));
-        !ended.ok())
-        return Status::failure(QStringLiteral("LibreOffice left on the profile %1: %2")
-                                   .arg(options.profileFolder, ended.message()));
-    std::vector<ProfileSetting> settings = WarmStartSettings(LibreOfficeVersion(folder.value()));
-    const std::vector<ProfileSetting> closed = ClosedDocumentSettings();
-    settings.insert(settings.end(), closed.begin(), closed.end());
-    settings.insert(settings.end(), options.settings.begin(), options.settings.end());
-    if (const Status written = WriteProfileSettings(options.profileFolder, settings); !written.ok())
-        return written;
-
-    // The office program itself rather than its start script, so that the process we
-    // start and reap is the office.
-    const QString office = folder.value() + QStringLiteral("/soffice.bin");
-    static std::atomic<int> pipes{0};
-    const QString pipe =
-        QStringLiteral("tabloria-%1-%2-%3").arg(::getuid()).arg(::getpid()).arg(++pipes);
-    ProcessRequest request;
-    request.arguments = {
-        QFileInfo(office).isExecutable() ? office : options.program,
-        profileArgument,
-        QStringLiteral("--headless"),
-        QStringLiteral("--invisible"),
-        QStringLiteral("--norestore"),
-        QStringLiteral("--nologo"),
-        QStringLiteral("--nodefault"),
-        QStringLiteral("--nolockcheck"),
-        QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe)};
-    // They would override the printer the office is told to use.
-    request.environment = {{QStringLiteral("PRINTER"), std::nullopt},
-                           {QStringLiteral("LPDEST"), std::nullopt}};
-    if (!network) {
-        network = options.chooseNetwork ? options.chooseNetwork()
-                                        : ChooseOfficeNetwork(CurrentNetworkFacts());
-        if (!network->own && options.onSharedNetwork)
-            options.onSharedNetwork(network->whyShared);
-    }
-    request.ownNetwork = network->own;
-
-    for (int attempt = 0;; ++attempt) {
-        Result<std::unique_ptr<BackgroundProcess>> started = BackgroundProcess::start(request);
-        if (!started.ok())
-            return Status::failure(QStringLiteral("LibreOffice could not be started: %1")
-                                       .arg(started.status().message()));
-        process = std::move(started).value();
-        const Status connected = connect(pipe, local.value());
-        if (connected.ok()) {
-            ++generation;
-            return {};
-        }
-        if (attempt == 0 && !process->running() && process->exitStatus() == RestartRequested)
-            continue;
-        stop(std::chrono::milliseconds(0));
-        return connected;
-    }
+    const Status started =
+        process.start(folder.value(), [&](const QString& pipe, RunningProgram& starting) {
+            return connect(pipe, starting, local.value());
+        });
+    if (started.ok())
+        ++generation;
+    return started;
 }
 
-Status UnoOffice::Impl::connect(const QString& pipe, const Reference<uno::XComponentContext>& local)
+Status UnoOffice::Impl::connect(const QString& pipe, RunningProgram& started,
+                                const Reference<uno::XComponentContext>& local)
 {
     const rtl::OUString url =
         toOUString(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
-    const auto deadline = Clock::now() + options.startLimit;
+    const auto deadline = Clock::now() + options().startLimit;
     try {
         const Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(local);
         for (;;) {
@@ -349,13 +262,13 @@ Status UnoOffice::Impl::connect(const QString& pipe, const Reference<uno::XCompo
                 return {};
             } catch (const connection::NoConnectException&) {
             }
-            if (!process->running())
+            if (!started.running())
                 return Status::failure(
-                    QStringLiteral("LibreOffice %1 during its start").arg(describeEnd(*process)));
+                    QStringLiteral("LibreOffice %1 during its start").arg(DescribeEnd(started)));
             if (Clock::now() >= deadline)
                 return Status::failure(
                     QStringLiteral("LibreOffice did not answer within %1 seconds of its start")
-                        .arg(std::chrono::duration_cast<std::chrono::seconds>(options.startLimit)
+                        .arg(std::chrono::duration_cast<std::chrono::seconds>(options().startLimit)
                                  .count()));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -369,7 +282,7 @@ void UnoOffice::Impl::stop(std::chrono::milliseconds grace)
 {
     for (auto& [id, document] : documents)
         document.component.clear();
-    if (desktop.is() && process && process->running()) {
+    if (desktop.is() && process.program() && office().running()) {
         try {
             desktop->terminate();
         } catch (const uno::Exception&) {
@@ -377,18 +290,15 @@ void UnoOffice::Impl::stop(std::chrono::milliseconds grace)
         }
     }
     desktop.clear();
-    if (process) {
-        process->end(grace);
-        process.reset();
-    }
+    process.stop(grace);
 }
 
 Status UnoOffice::Impl::ensureRunning()
 {
     if (running())
         return {};
-    if (process) {
-        lastEnd = describeEnd(*process);
+    if (process.program()) {
+        lastEnd = DescribeEnd(office());
         stop(std::chrono::milliseconds(0));
     }
     return start();
@@ -424,7 +334,7 @@ Result<Reference<lang::XComponent>> UnoOffice::Impl::loadInOffice(const OfficeLo
                              OfficeLoadCode::PasswordNeeded);
         return Status::failure(reason);
     };
-    CallLimit limit(process->pid(), options.callLimit);
+    CallLimit limit(office().pid(), options().callLimit);
     try {
         Reference<lang::XComponent> component =
             Reference<frame::XComponentLoader>(desktop, uno::UNO_QUERY_THROW)
@@ -446,10 +356,10 @@ Result<Reference<lang::XComponent>> UnoOffice::Impl::loadInOffice(const OfficeLo
         if (limit.expired())
             return Status::failure(QStringLiteral("LibreOffice did not load it within %1 seconds "
                                                   "and was ended")
-                                       .arg(secondsOf(options.callLimit)));
+                                       .arg(secondsOf(options().callLimit)));
         if (endedWithin(std::chrono::seconds(1)))
             return Status::failure(
-                QStringLiteral("LibreOffice %1 while loading it").arg(describeEnd(*process)));
+                QStringLiteral("LibreOffice %1 while loading it").arg(DescribeEnd(office())));
         return notLoaded(QStringLiteral("LibreOffice: source file could not be loaded: %1")
                              .arg(fromOUString(e.Message)));
     } catch (const uno::Exception& e) {
@@ -458,12 +368,8 @@ Result<Reference<lang::XComponent>> UnoOffice::Impl::loadInOffice(const OfficeLo
     }
 }
 
-UnoOffice::UnoOffice(LibreOfficeOptions options) : d(std::make_unique<Impl>())
+UnoOffice::UnoOffice(LibreOfficeOptions options) : d(std::make_unique<Impl>(std::move(options)))
 {
-    d->options = std::move(options);
-    if (d->options.profileFolder.isEmpty())
-        d->options.profileFolder = DefaultLibreOfficeProfile();
-    d->options.profileFolder = QDir::cleanPath(QDir(d->options.profileFolder).absolutePath());
 }
 
 UnoOffice::~UnoOffice()
@@ -473,7 +379,7 @@ UnoOffice::~UnoOffice()
 
 Status UnoOffice::checkInstalled(const QString& package)
 {
-    const Result<QString> folder = LibreOfficeProgramFolder(d->options.program, package);
+    const Result<QString> folder = LibreOfficeProgramFolder(d->options().program, package);
     return folder.ok() ? Status() : folder.status();
 }
 
@@ -496,7 +402,7 @@ Status UnoOffice::print(OfficeDocument document, const QString& printer)
         return Status::failure(QStringLiteral("the document is no longer open"));
     HeldDocument& held = found->second;
     if (held.generation != d->generation || !d->running()) {
-        const QString how = d->process ? describeEnd(*d->process) : d->lastEnd;
+        const QString how = d->process.program() ? DescribeEnd(d->office()) : d->lastEnd;
         return Status::failure(
             QStringLiteral("LibreOffice %1 after %2 was loaded, so it was not printed")
                 .arg(how.isEmpty() ? QStringLiteral("ended") : how, held.request.path));
@@ -505,7 +411,7 @@ Status UnoOffice::print(OfficeDocument document, const QString& printer)
     const uno::Sequence<beans::PropertyValue> wanted =
         properties({property("Name", uno::Any(toOUString(printer)))});
     for (int attempt = 0;; ++attempt) {
-        CallLimit limit(d->process->pid(), d->options.callLimit);
+        CallLimit limit(d->office().pid(), d->options().callLimit);
         try {
             const Reference<view::XPrintable> printable(held.component, uno::UNO_QUERY_THROW);
             printable->setPrinter(wanted);
@@ -528,10 +434,10 @@ Status UnoOffice::print(OfficeDocument document, const QString& printer)
             if (limit.expired())
                 return Status::failure(
                     QStringLiteral("LibreOffice did not print %1 within %2 seconds and was ended")
-                        .arg(held.request.path, secondsOf(d->options.callLimit)));
+                        .arg(held.request.path, secondsOf(d->options().callLimit)));
             if (d->endedWithin(std::chrono::seconds(1)))
                 return Status::failure(QStringLiteral("LibreOffice %1 while printing %2")
-                                           .arg(describeEnd(*d->process), held.request.path));
+                                           .arg(DescribeEnd(d->office()), held.request.path));
             return Status::failure(QStringLiteral("LibreOffice could not print %1: %2")
                                        .arg(held.request.path, fromOUString(e.Message)));
         }
@@ -572,22 +478,22 @@ void UnoOffice::end()
     }
     d->documents.clear();
     d->stop(std::chrono::seconds(5));
-    d->profileLock.reset();
+    d->process.end(std::chrono::milliseconds(0));
 }
 
 std::optional<pid_t> UnoOffice::processId() const
 {
-    if (!d->process)
+    if (!d->process.program())
         return std::nullopt;
-    return d->process->pid();
+    return d->office().pid();
 }
 
 std::optional<NetworkChoice> UnoOffice::network() const
 {
-    return d->network;
+    return d->process.network();
 }
 
 const QString& UnoOffice::profileFolder() const
 {
-    return d->options.profileFolder;
+    return d->process.profileFolder();
 }

@@ -1,0 +1,142 @@
+#include "OfficeProcess.h"
+
+#include "ProcessSearch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <atomic>
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace {
+
+// The exit status with which the office asks to be started again (after it has
+// set up a new profile, say).
+constexpr int RestartRequested = 81;
+
+} // namespace
+
+OfficeProcess::OfficeProcess(LibreOfficeOptions options, ProgramStarter starter)
+    : m_options(std::move(options)), m_starter(std::move(starter))
+{
+    if (m_options.profileFolder.isEmpty())
+        m_options.profileFolder = DefaultLibreOfficeProfile();
+    m_options.profileFolder = QDir::cleanPath(QDir(m_options.profileFolder).absolutePath());
+}
+
+OfficeProcess::~OfficeProcess()
+{
+    end(std::chrono::milliseconds(0));
+}
+
+Status OfficeProcess::takeProfile()
+{
+    const QString parent = QFileInfo(m_options.profileFolder).absolutePath();
+    if (!QDir().mkpath(parent))
+        return Status::failure(QStringLiteral("the folder %1 cannot be created").arg(parent));
+    if (m_profileLock)
+        return {};
+    Result<InstanceLock> lock = InstanceLock::acquireWithin(
+        m_options.profileFolder + QStringLiteral(".lock"), m_options.lockLimit);
+    if (!lock.ok()) {
+        if (lock.status().code() == EWOULDBLOCK)
+            return Status::failure(
+                QStringLiteral("another conversion kept LibreOffice busy for too long (profile %1)")
+                    .arg(m_options.profileFolder));
+        return lock.status();
+    }
+    m_profileLock.emplace(std::move(lock).value());
+    return {};
+}
+
+QString OfficeProcess::profileArgument() const
+{
+    return QStringLiteral("-env:UserInstallation=") +
+           QUrl::fromLocalFile(m_options.profileFolder).toString(QUrl::FullyEncoded);
+}
+
+ProcessRequest OfficeProcess::request(const QString& programFolder, const QString& pipe)
+{
+    // The office program itself rather than its start script, so that the process we
+    // start and reap is the office.
+    const QString office = programFolder + QStringLiteral("/soffice.bin");
+    ProcessRequest request;
+    request.arguments = {
+        QFileInfo(office).isExecutable() ? office : m_options.program,
+        profileArgument(),
+        QStringLiteral("--headless"),
+        QStringLiteral("--invisible"),
+        QStringLiteral("--norestore"),
+        QStringLiteral("--nologo"),
+        QStringLiteral("--nodefault"),
+        QStringLiteral("--nolockcheck"),
+        QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe)};
+    // They would override the printer the office is told to use.
+    request.environment = {{QStringLiteral("PRINTER"), std::nullopt},
+                           {QStringLiteral("LPDEST"), std::nullopt}};
+    if (!m_network) {
+        m_network = m_options.chooseNetwork ? m_options.chooseNetwork()
+                                            : ChooseOfficeNetwork(CurrentNetworkFacts());
+        if (!m_network->own && m_options.onSharedNetwork)
+            m_options.onSharedNetwork(m_network->whyShared);
+    }
+    request.ownNetwork = m_network->own;
+    return request;
+}
+
+Status OfficeProcess::start(const QString& programFolder, const Answer& answered)
+{
+    stop(std::chrono::milliseconds(0));
+    if (const Status taken = takeProfile(); !taken.ok())
+        return taken;
+    if (const Status ended =
+            EndProcessesWithArgument(QFile::encodeName(profileArgument()), std::chrono::seconds(5));
+        !ended.ok())
+        return Status::failure(QStringLiteral("LibreOffice left on the profile %1: %2")
+                                   .arg(m_options.profileFolder, ended.message()));
+    std::vector<ProfileSetting> settings = WarmStartSettings(LibreOfficeVersion(programFolder));
+    const std::vector<ProfileSetting> closed = ClosedDocumentSettings();
+    settings.insert(settings.end(), closed.begin(), closed.end());
+    settings.insert(settings.end(), m_options.settings.begin(), m_options.settings.end());
+    if (const Status written = WriteProfileSettings(m_options.profileFolder, settings);
+        !written.ok())
+        return written;
+
+    static std::atomic<int> pipes{0};
+    const QString pipe =
+        QStringLiteral("tabloria-%1-%2-%3").arg(::getuid()).arg(::getpid()).arg(++pipes);
+    const ProcessRequest started = request(programFolder, pipe);
+    for (int attempt = 0;; ++attempt) {
+        Result<std::unique_ptr<RunningProgram>> program = m_starter(started);
+        if (!program.ok())
+            return Status::failure(QStringLiteral("LibreOffice could not be started: %1")
+                                       .arg(program.status().message()));
+        m_program = std::move(program).value();
+        const Status answer = answered(pipe, *m_program);
+        if (answer.ok())
+            return {};
+        const bool restart =
+            attempt == 0 && !m_program->running() && m_program->exitStatus() == RestartRequested;
+        stop(std::chrono::milliseconds(0));
+        if (!restart)
+            return answer;
+    }
+}
+
+void OfficeProcess::stop(std::chrono::milliseconds grace)
+{
+    if (!m_program)
+        return;
+    m_program->end(grace);
+    m_program.reset();
+}
+
+void OfficeProcess::end(std::chrono::milliseconds grace)
+{
+    stop(grace);
+    m_profileLock.reset();
+}
