@@ -29,9 +29,10 @@ class QuietShell final : public Shell
 {
 public:
     QStringList chooseFilesToOpen(QWidget*, const QString&) override { return nextFiles; }
-    QString chooseFolder(QWidget*) override { return {}; }
+    QString chooseFolder(QWidget*, const QString&) override { return {}; }
     bool open(const QUrl&) override { return true; }
     void showInFolder(const QString&) override {}
+    void notify(const QString&, const QString&) override {}
     QStringList nextFiles;
 };
 

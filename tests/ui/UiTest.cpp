@@ -47,16 +47,26 @@ public:
         lastFilter = filter;
         return nextFiles;
     }
-    QString chooseFolder(QWidget*) override { return nextFolder; }
+    QString chooseFolder(QWidget*, const QString& start) override
+    {
+        folderStart = start;
+        return nextFolder;
+    }
     bool open(const QUrl& url) override
     {
         opened << url;
         return true;
     }
     void showInFolder(const QString& path) override { shown << path; }
+    void notify(const QString& summary, const QString& body) override
+    {
+        notices << summary + QLatin1Char('|') + body;
+    }
 
     QStringList nextFiles;
     QString nextFolder;
+    QString folderStart;
+    QStringList notices;
     QString lastFilter;
     QList<QUrl> opened;
     QStringList shown;
