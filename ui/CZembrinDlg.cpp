@@ -165,10 +165,12 @@ QStringList RunOverNotice(int pdfs, const QString& folder)
 
 void CZembrinDlg::OnRunOver(int pdfs, const QString& folder)
 {
-    // Someone working in another program learns that the run is over; one who
-    // watches the window sees it there.
-    if (QApplication::activeWindow() != nullptr && !isMinimized())
-        return;
+    // Someone working in another window learns that the run is over; one who
+    // watches this window, or a box of it, sees it there.
+    if (!isMinimized())
+        for (const QWidget* w = QApplication::activeWindow(); w != nullptr; w = w->parentWidget())
+            if (w == this)
+                return;
     const QStringList notice = RunOverNotice(pdfs, folder);
     CurrentShell().notify(notice[0], notice[1]);
 }
