@@ -111,32 +111,36 @@ int CZembrinApp::InitInstance(const QStringList& arguments)
                      });
     QObject::connect(&handOvers, &HandOverServer::handedOver, &dialog,
                      [&dialog](const QStringList& files) { dialog.OpenFiles(files); });
-    // Once the window is up: the files of the command line, and for --convert the
-    // folder and the run, after which the program ends with the result shown.
+    // Once the window is up: the files of the command line, or what --convert does.
     QTimer::singleShot(0, &dialog, [&dialog, &request, convertOnly] {
-        dialog.OpenFiles(request.files);
-        if (!convertOnly)
-            return;
-        const auto end = [&dialog] { dialog.done(IDOK); };
-        QObject::connect(&dialog.convertPage(), &CConvertDlg::resultClosed, &dialog, end);
-        QObject::connect(&dialog.convertPage(), &CConvertDlg::runOver, &dialog,
-                         [end](int pdfs) {
-                             if (pdfs == 0)
-                                 end();
-                         });
-        const QString folder = dialog.convertPage().fileList().GetItemCount() > 0
-                                   ? CurrentShell().chooseFolder(
-                                         &dialog, QFileInfo(request.files.first()).path())
-                                   : QString();
-        if (folder.isEmpty())
-            end();
+        if (convertOnly)
+            ConvertAction(dialog, request.files);
         else
-            dialog.ConvertInto(folder);
+            dialog.OpenFiles(request.files);
     });
     dialog.DoModal();
     g_mainWindow = nullptr;
     g_engine = nullptr;
     return 0;
+}
+
+void CZembrinApp::ConvertAction(CZembrinDlg& dialog, const QStringList& files)
+{
+    const auto end = [&dialog] { dialog.done(IDOK); };
+    dialog.OpenFiles(files);
+    QObject::connect(&dialog.convertPage(), &CConvertDlg::resultClosed, &dialog, end);
+    QObject::connect(&dialog.convertPage(), &CConvertDlg::runOver, &dialog, [end](int pdfs) {
+        if (pdfs == 0)
+            end();
+    });
+    const QString folder =
+        dialog.convertPage().fileList().GetItemCount() > 0 && !files.isEmpty()
+            ? CurrentShell().chooseFolder(&dialog, QFileInfo(files.first()).path())
+            : QString();
+    if (folder.isEmpty())
+        end();
+    else
+        dialog.ConvertInto(folder);
 }
 
 void CZembrinApp::SessionEnds(int signal)

@@ -112,8 +112,8 @@ Status HandOver(const QString& socketPath, const QStringList& files,
     socket.write(message);
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
-            return Status::failure(QStringLiteral("the files could not be handed over: %1")
-                                       .arg(socket.errorString()));
+            return Status::failure(
+                QStringLiteral("the files could not be handed over: %1").arg(socket.errorString()));
     char answer = 0;
     while (socket.bytesAvailable() < 1)
         if (!socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))

@@ -8,8 +8,8 @@ struct StartRequest
 {
     enum class Action
     {
-        Open,        // the window, with files (possibly none) for its list
-        Convert,     // --convert: ask for a folder, convert the files there, show the result
+        Open,    // the window, with files (possibly none) for its list
+        Convert, // --convert: ask for a folder, convert the files there, show the result
         ShowHelp,
         ShowVersion,
         UsageError

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -788,8 +789,8 @@ private slots:
         QTest::newRow("relative and absolute")
             << QStringList{"book.xlsx", "../up/b.ods", "/abs/c.csv"} << int(A::Open)
             << QStringList{"/home/u/here/book.xlsx", "/home/u/up/b.ods", "/abs/c.csv"};
-        QTest::newRow("file address") << QStringList{"file:///tmp/a%20b.xls"} << int(A::Open)
-                                      << QStringList{"/tmp/a b.xls"};
+        QTest::newRow("file address")
+            << QStringList{"file:///tmp/a%20b.xls"} << int(A::Open) << QStringList{"/tmp/a b.xls"};
         QTest::newRow("a name like an option, after --")
             << QStringList{"--", "--odd.xls"} << int(A::Open)
             << QStringList{"/home/u/here/--odd.xls"};
@@ -934,10 +935,53 @@ private slots:
         watch.start(20);
         run({"one.xls", "two.xlsx", "broken.xls"});
         QTRY_COMPARE(over.count(), 2);
-        QCOMPARE(shell.notices, QStringList{"Conversion over|2 PDFs were made in " + out.path() +
-                                            "/."});
+        QCOMPARE(shell.notices,
+                 QStringList{"Conversion over|2 PDFs were made in " + out.path() + "/."});
         QTRY_COMPARE_WITH_TIMEOUT(finished, 2, 4000);
         QVERIFY(finishActive);
+    }
+
+    // "Convert to PDF" from a file manager: a folder is asked for, opening on the
+    // files' folder; the run converts there, and the window goes once the result
+    // has been shown, or at once when nothing was chosen or nothing was made.
+    void convertActionAsksForAFolderAndEnds_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<QStringList>("pdfs");
+        QTest::newRow("converted") << "a.xls" << true << QStringList{"a.pdf"};
+        QTest::newRow("no folder chosen") << "a.xls" << false << QStringList{};
+        QTest::newRow("nothing made") << "broken.xls" << true << QStringList{};
+        QTest::newRow("not a workbook") << "notes.txt" << true << QStringList{};
+    }
+
+    void convertActionAsksForAFolderAndEnds()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, chosen);
+        QFETCH(QStringList, pdfs);
+        Harness h;
+        ScratchFolder in;
+        ScratchFolder out;
+        writeFile(in.file(file), "x");
+        shell.nextFolder = chosen ? out.path() : QString();
+        shell.folderStart = "(not asked)";
+        CFinishDlg& finish = h.dialog->convertPage().finishDialog();
+        QStringList shown;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &finish, [&] {
+            if (!finish.isVisible())
+                return;
+            watch.stop();
+            shown = finish.ShownNames();
+            finish.SendCommand(IDCANCEL);
+        });
+        watch.start(20);
+        CZembrinApp::ConvertAction(*h.dialog, {in.file(file)});
+        QTRY_VERIFY_WITH_TIMEOUT(!h.dialog->isVisible(), 5000);
+        QCOMPARE(shown, pdfs);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), pdfs);
+        QCOMPARE(shell.folderStart, file.endsWith(".txt") ? "(not asked)" : in.path());
     }
 
     // The main window opens centred on the screen, not on a guess at a frame it
