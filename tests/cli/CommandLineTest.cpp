@@ -186,7 +186,8 @@ TEST(CommandLineTest, PasswordsComeFromFiles)
         EXPECT_TRUE(p.text.contains(QString::fromUtf8(c.says))) << p.text.toStdString();
         EXPECT_TRUE(asked.isEmpty()) << "nothing is asked on a command line that is wrong anyway";
     }
-    const QString help = ParseCommandLine({QStringLiteral("--help")}).text;
+    // Read as running text: the help wraps its sentences.
+    const QString help = ParseCommandLine({QStringLiteral("--help")}).text.simplified();
     EXPECT_TRUE(help.contains(QStringLiteral("visible to other users"))) << help.toStdString();
     EXPECT_TRUE(help.contains(QStringLiteral("--owner-password-file")));
 }
@@ -228,7 +229,8 @@ TEST(CommandLineTest, OpenPasswordComesFromAFile)
     EXPECT_EQ(p.action, ParsedCommandLine::Action::UsageError);
     EXPECT_TRUE(p.text.contains(QStringLiteral("cannot be read"))) << p.text.toStdString();
 
-    const QString help = ParseCommandLine({QStringLiteral("--help")}).text;
+    // Read as running text: the help wraps its sentences.
+    const QString help = ParseCommandLine({QStringLiteral("--help")}).text.simplified();
     EXPECT_TRUE(help.contains(QStringLiteral("--open-password-file <FILE>"))) << help.toStdString();
     for (const char* kind : {".xls", ".xlsx", ".xlsm", ".xlsb", ".xlt", ".xltx", ".xltm", ".ods",
                              ".ots", ".fods", ".csv"})
