@@ -8,9 +8,8 @@ StartRequest ParseStartArguments(const QStringList& arguments, const QString& cu
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Turns spreadsheet workbooks into PDF files. The FILEs start in the "
-                       "list, as Add file(s) would add them; while Tabloria runs, they join "
-                       "its list."));
+        QStringLiteral("Turns spreadsheet workbooks into PDF files. The FILEs start in the list,\n"
+                       "as Add file(s) would add them; while Tabloria runs, they join its list."));
     const QCommandLineOption convert(
         QStringLiteral("convert"),
         QStringLiteral("Ask for a folder, convert the FILEs into it with the default options "
@@ -31,7 +30,9 @@ StartRequest ParseStartArguments(const QStringList& arguments, const QString& cu
     }
     if (parser.isSet(help)) {
         request.action = StartRequest::Action::ShowHelp;
-        request.text = parser.helpText();
+        // Asked before the application exists, Qt does not know the program's name.
+        request.text = parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                 QStringLiteral("tabloria"));
         return request;
     }
     if (parser.isSet(version)) {
