@@ -6,6 +6,71 @@
 #include <QCommandLineParser>
 #include <QFile>
 
+namespace {
+
+// The help fits a terminal of 80 columns: options from column 3, their descriptions
+// from column 29 in lines of up to 51 characters. An option whose names reach into
+// the description column has its description on the lines below.
+constexpr qsizetype HelpWidth = 79;
+constexpr qsizetype NameIndent = 2;
+constexpr qsizetype DescriptionColumn = 28;
+
+QStringList wrapWords(const QString& text, qsizetype width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+            lines << line;
+            line.clear();
+        }
+        if (!line.isEmpty())
+            line += QLatin1Char(' ');
+        line += word;
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+void appendEntry(QString& text, const QString& head, const QString& description)
+{
+    QString first = QString(NameIndent, QLatin1Char(' ')) + head;
+    if (first.size() + 2 > DescriptionColumn) {
+        text += first + QLatin1Char('\n');
+        first.clear();
+    }
+    for (const QString& line : wrapWords(description, HelpWidth - DescriptionColumn)) {
+        text += first.leftJustified(DescriptionColumn, QLatin1Char(' ')) + line + QLatin1Char('\n');
+        first.clear();
+    }
+}
+
+QString helpText(const QString& description, const QList<QCommandLineOption>& options)
+{
+    QString text = QStringLiteral("Usage: tabloria-convert [options] FILE...\n");
+    for (const QString& paragraph : description.split(QLatin1Char('\n'))) {
+        text += QLatin1Char('\n');
+        for (const QString& line : wrapWords(paragraph, HelpWidth))
+            text += line + QLatin1Char('\n');
+    }
+    text += QStringLiteral("\nOptions:\n");
+    for (const QCommandLineOption& option : options) {
+        QStringList names;
+        for (const QString& name : option.names())
+            names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+        QString head = names.join(QStringLiteral(", "));
+        if (!option.valueName().isEmpty())
+            head += QStringLiteral(" <%1>").arg(option.valueName());
+        appendEntry(text, head, option.description());
+    }
+    text += QStringLiteral("\nArguments:\n");
+    appendEntry(text, QStringLiteral("FILE..."), QStringLiteral("Files to convert."));
+    return text;
+}
+
+} // namespace
+
 Result<QString> ReadPasswordFile(const QString& path, const QString& prompt)
 {
     QByteArray line;
@@ -36,12 +101,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
     QStringList workbookKinds;
     for (const QString& extension : WorkbookExtensions())
         workbookKinds << QLatin1Char('.') + extension;
-    parser.setApplicationDescription(
+    const QString description =
         QStringLiteral("Converts spreadsheets, documents, presentations and pictures into PDF "
-                       "files, one PDF per FILE,\n"
-                       "named after the FILE with the extension .pdf. Spreadsheets are the "
-                       "files whose names end in\n%1.")
-            .arg(workbookKinds.join(QLatin1Char(' '))));
+                       "files, one PDF per FILE, named after the FILE with the extension .pdf. "
+                       "Spreadsheets are the files whose names end in %1.")
+            .arg(workbookKinds.join(QLatin1Char(' ')));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption output(
         {QStringLiteral("o"), QStringLiteral("output")},
@@ -121,30 +185,31 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
                                   QStringLiteral("Show this help."));
     const QCommandLineOption showVersion(QStringLiteral("version"),
                                          QStringLiteral("Show the version."));
-    parser.addOptions({output,
-                       title,
-                       subject,
-                       author,
-                       keywords,
-                       userPassword,
-                       ownerPassword,
-                       userPasswordFile,
-                       ownerPasswordFile,
-                       openPasswordFile,
-                       noCopy,
-                       noForms,
-                       noChanges,
-                       noPrint,
-                       encryption,
-                       compression,
-                       images,
-                       quality,
-                       version,
-                       pdfa,
-                       overwrite,
-                       quiet,
-                       help,
-                       showVersion});
+    const QList<QCommandLineOption> options{output,
+                                            title,
+                                            subject,
+                                            author,
+                                            keywords,
+                                            userPassword,
+                                            ownerPassword,
+                                            userPasswordFile,
+                                            ownerPasswordFile,
+                                            openPasswordFile,
+                                            noCopy,
+                                            noForms,
+                                            noChanges,
+                                            noPrint,
+                                            encryption,
+                                            compression,
+                                            images,
+                                            quality,
+                                            version,
+                                            pdfa,
+                                            overwrite,
+                                            quiet,
+                                            help,
+                                            showVersion};
+    parser.addOptions(options);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Files to convert."),
                                  QStringLiteral("FILE..."));
 
@@ -155,7 +220,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
     }
     if (parser.isSet(help)) {
         parsed.action = ParsedCommandLine::Action::ShowHelp;
-        parsed.text = parser.helpText();
+        parsed.text = helpText(description, options);
         return parsed;
     }
     if (parser.isSet(showVersion)) {

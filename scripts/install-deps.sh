@@ -13,7 +13,7 @@ libreoffice-calc libreoffice-writer libreoffice-impress libreoffice-core libreof
 poppler-utils qpdf
 fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-noto-cjk
 libqpdf-dev
-xvfb xauth imagemagick xdotool desktop-file-utils
+xvfb xauth imagemagick xdotool desktop-file-utils appstream dbus-daemon
 dpkg-dev file help2man lintian
 python3 python3-openpyxl
 "

@@ -16,12 +16,9 @@ inline constexpr int IDC_EMF_RENDERING = 1059;
 
 // Every control of the template, for the check against the template.
 inline constexpr ControlId Controls[] = {
-    {IDC_PAGE_LAYOUT, "combobox"},
-    {IDC_PAGE_MODE, "combobox"},
-    {IDC_DOCUMENT_COMPRESSION, "combobox"},
-    {IDC_IMAGE_COMPRESSION, "combobox"},
-    {IDC_JPEG_QUALITY, "combobox"},
-    {IDC_PDF_VERSION, "combobox"},
+    {IDC_PAGE_LAYOUT, "combobox"},          {IDC_PAGE_MODE, "combobox"},
+    {IDC_DOCUMENT_COMPRESSION, "combobox"}, {IDC_IMAGE_COMPRESSION, "combobox"},
+    {IDC_JPEG_QUALITY, "combobox"},         {IDC_PDF_VERSION, "combobox"},
     {IDC_EMF_RENDERING, "button"},
 };
 

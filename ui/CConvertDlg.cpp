@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,13 @@ QString AddFilesFilter()
 QString BusyText()
 {
     return QStringLiteral("Working now,Hold for a moment!");
+}
+
+QString NotAddedText(const QStringList& paths)
+{
+    return QStringLiteral("Not added to the list: not found, or not a kind of workbook that "
+                          "Tabloria converts.\n\n%1")
+        .arg(paths.join(QLatin1Char('\n')));
 }
 
 CConvertDlg::CConvertDlg(ConversionRun& run)
@@ -195,6 +203,37 @@ void CConvertDlg::OnAddFiles()
     ShowReady();
 }
 
+void CConvertDlg::OpenFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    if (IsBusy() || m_worker.joinable()) {
+        m_waiting << paths;
+        return;
+    }
+    QStringList notAdded;
+    bool first = true;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+        const QString kind = dot >= 0 ? path.mid(dot + 1) : QString();
+        if (!info.isFile() || !m_list.acceptedExtensions.contains(kind, Qt::CaseSensitive)) {
+            notAdded << path;
+            continue;
+        }
+        if (first) {
+            SetDlgItemText(IDC_DESTINATION, FolderOf(path));
+            UpdateData(true);
+            first = false;
+        }
+        // One listed already is skipped, as Add file(s) skips it.
+        AddRow(path);
+    }
+    ShowReady();
+    if (!notAdded.isEmpty())
+        ShowMessageBox(NotAddedText(notAdded));
+}
+
 void CConvertDlg::ShowReady()
 {
     m_progress.showBar = 0;
@@ -287,10 +326,12 @@ void CConvertDlg::Convert()
 
 void CConvertDlg::RunEnded()
 {
-    if (m_worker.joinable() && m_workerDone.load()) {
-        m_worker.join();
-        m_run.finish();
-    }
+    if (!m_worker.joinable() || !m_workerDone.load())
+        return;
+    m_worker.join();
+    m_run.finish();
+    emit runOver(static_cast<int>(m_finish.resultNames.size()), m_finish.finishFolder);
+    OpenFiles(std::exchange(m_waiting, {}));
 }
 
 void CConvertDlg::OnTimer(int id)
@@ -309,6 +350,7 @@ void CConvertDlg::OnTimer(int id)
     } else if (id == FinishTimer) {
         KillTimer(FinishTimer);
         m_finish.DoModal();
+        emit resultClosed();
     }
 }
 

@@ -32,6 +32,15 @@ public:
     void SetMainWindow(QObject* mainWindow) { m_mainWindow = mainWindow; }
     void SetOptions(CAdvanceDlg* options) { m_options = options; }
 
+    // Files from the command line or from a second start of the program, added as
+    // Add file(s) adds them: kinds the list takes, no row twice, the destination
+    // moved to the folder of the first one added, "Ready". Files that are missing or
+    // of another kind are named in one message. During a run they wait, and are
+    // added once the run is over.
+    void OpenFiles(const QStringList& paths);
+    // The files that wait for the end of the run.
+    const QStringList& waitingFiles() const { return m_waiting; }
+
     // The Convert command: its checks, then the start of a run.
     void Convert();
     bool IsBusy() const { return busy.load() != 0; }
@@ -68,6 +77,12 @@ public:
     void reportFailed(const QString& sourcePath, const QString& outputPath,
                       const QString& reason) override;
 
+signals:
+    // A run has ended and its worker is gone; pdfs is how many PDFs it made.
+    void runOver(int pdfs, const QString& folder);
+    // The finish dialog of a run was closed.
+    void resultClosed();
+
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -102,10 +117,12 @@ private:
     CAlphaButton m_removeAll;
     std::thread m_worker;
     std::atomic<bool> m_workerDone{false};
+    QStringList m_waiting;
 };
 
 // Texts the page shows.
 QString BusyText();
+QString NotAddedText(const QStringList& paths);
 // The filter of Add file(s): all the kinds of workbook, selected first, then the
 // "MS Office File" entry and all files.
 QString AddFilesFilter();

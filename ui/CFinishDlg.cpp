@@ -88,6 +88,17 @@ void CFinishDlg::OnOpenFolder()
     CurrentShell().showInFolder(finishFolder + list->item(index)->text());
 }
 
+void CFinishDlg::showEvent(QShowEvent* e)
+{
+    CDialog::showEvent(e);
+    // The run may end while the user works in another program: the result comes to
+    // the front, with the main window it belongs to.
+    if (QWidget* owner = parentWidget(); owner != nullptr && owner->window()->isMinimized())
+        owner->window()->showNormal();
+    raise();
+    activateWindow();
+}
+
 void CFinishDlg::OnCancel()
 {
     resultNames.clear();

@@ -28,6 +28,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnCommand(int id, int notifyCode) override;
     void OnCancel() override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void OnOpenFile();

@@ -10,12 +10,14 @@
 #include "Shell.h"
 #include "SkinBitmap.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QShortcut>
 #include <QWindow>
 
@@ -116,7 +118,57 @@ bool CZembrinDlg::OnInitDialog()
     m_options.setGeometry(pages);
     m_convert.show();
     m_options.hide();
+    connect(&m_convert, &CConvertDlg::runOver, this, &CZembrinDlg::OnRunOver);
+
+    // Centred on the screen. Qt would centre a guess at a window frame that this
+    // frameless window does not have, and open it up and to the left.
+    if (const QScreen* display = screen())
+        move(display->availableGeometry().center() - rect().center());
     return true;
+}
+
+void CZembrinDlg::OpenFiles(const QStringList& paths)
+{
+    BringToFront();
+    m_convert.OpenFiles(paths);
+}
+
+void CZembrinDlg::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void CZembrinDlg::ConvertInto(const QString& folder)
+{
+    SetDlgItemText(IDC_DESTINATION, folder + QLatin1Char('/'));
+    OnConvert();
+}
+
+QStringList RunOverNotice(int pdfs, const QString& folder)
+{
+    const QString summary = QStringLiteral("Conversion over");
+    if (pdfs == 0)
+        return {summary, QStringLiteral("No PDF was made.")};
+    if (pdfs == 1)
+        return {summary, QStringLiteral("1 PDF was made in %1.").arg(folder)};
+    return {summary, QStringLiteral("%1 PDFs were made in %2.").arg(pdfs).arg(folder)};
+}
+
+void CZembrinDlg::OnRunOver(int pdfs, const QString& folder)
+{
+    // Someone working in another window learns that the run is over; one who
+    // watches this window, or a box of it, sees it there.
+    if (!isMinimized())
+        for (const QWidget* w = QApplication::activeWindow(); w != nullptr; w = w->parentWidget())
+            if (w == this)
+                return;
+    const QStringList notice = RunOverNotice(pdfs, folder);
+    CurrentShell().notify(notice[0], notice[1]);
 }
 
 void CZembrinDlg::SetUpTabStrip()

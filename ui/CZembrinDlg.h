@@ -32,6 +32,14 @@ public:
     // The menu that Alt+Space opens.
     QMenu* SystemMenu() const { return m_systemMenu; }
 
+    // Files handed to the program (its command line, a second start): they join the
+    // list (see CConvertDlg::OpenFiles) and the window comes to the front.
+    void OpenFiles(const QStringList& paths);
+    // Shows the window, restored when minimised, above the others, with the focus.
+    void BringToFront();
+    // Convert with the destination `folder`, as the Convert button would.
+    void ConvertInto(const QString& folder);
+
     static constexpr UINT IDM_ABOUTBOX = 0x0010;
 
 protected:
@@ -57,6 +65,7 @@ private:
     void ShowAbout();
     void ShowSystemMenu();
     bool RefuseWhileBusy();
+    void OnRunOver(int pdfs, const QString& folder);
 
     QIcon m_icon;
     MainWindowSkin m_skin;
@@ -76,3 +85,6 @@ private:
     CBmpProgCtrl m_progress;
     QMenu* m_systemMenu = nullptr;
 };
+
+// What the desktop notification at the end of a run says: a summary and a body.
+QStringList RunOverNotice(int pdfs, const QString& folder);

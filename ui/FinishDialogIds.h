@@ -14,11 +14,8 @@ inline constexpr int IDC_OPEN_FILE = 1042;
 
 // Every control of the template, for the check against the template.
 inline constexpr ControlId Controls[] = {
-    {IDC_OPEN_FOLDER, "button"},
-    {IDC_RESULT_LIST, "listbox"},
-    {IDCANCEL, "button"},
-    {IDC_HEADLINE, "static"},
-    {IDC_OPEN_FILE, "button"},
+    {IDC_OPEN_FOLDER, "button"}, {IDC_RESULT_LIST, "listbox"}, {IDCANCEL, "button"},
+    {IDC_HEADLINE, "static"},    {IDC_OPEN_FILE, "button"},
 };
 
 } // namespace FinishDialog

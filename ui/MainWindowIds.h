@@ -23,20 +23,11 @@ inline constexpr int IDC_CONVERT = 1023;
 
 // Every control of the template, for the check against the template.
 inline constexpr ControlId Controls[] = {
-    {IDC_HELP, "button"},
-    {IDC_INFO, "button"},
-    {IDC_HOME, "button"},
-    {IDC_MINIMISE, "button"},
-    {IDC_CLOSE, "button"},
-    {IDC_TAB, "tabcontrol"},
-    {IDC_SAVE_LABEL, "static"},
-    {IDC_SAVE_HINT, "static"},
-    {IDC_DESTINATION, "edit"},
-    {IDC_BROWSE, "button"},
-    {IDC_STATUS_LABEL, "static"},
-    {IDC_STATUS, "static"},
-    {IDC_PROGRESS, "static"},
-    {IDC_CONVERT, "button"},
+    {IDC_HELP, "button"},       {IDC_INFO, "button"},         {IDC_HOME, "button"},
+    {IDC_MINIMISE, "button"},   {IDC_CLOSE, "button"},        {IDC_TAB, "tabcontrol"},
+    {IDC_SAVE_LABEL, "static"}, {IDC_SAVE_HINT, "static"},    {IDC_DESTINATION, "edit"},
+    {IDC_BROWSE, "button"},     {IDC_STATUS_LABEL, "static"}, {IDC_STATUS, "static"},
+    {IDC_PROGRESS, "static"},   {IDC_CONVERT, "button"},
 };
 
 } // namespace MainWindow

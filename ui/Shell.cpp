@@ -18,9 +18,9 @@ public:
         return QFileDialog::getOpenFileNames(owner, QString(), QString(), filter);
     }
 
-    QString chooseFolder(QWidget* owner) override
+    QString chooseFolder(QWidget* owner, const QString& startFolder) override
     {
-        return QFileDialog::getExistingDirectory(owner, QString(), QString(),
+        return QFileDialog::getExistingDirectory(owner, QString(), startFolder,
                                                  QFileDialog::ShowDirsOnly);
     }
 
@@ -39,6 +39,21 @@ public:
         const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
         if (reply.type() != QDBusMessage::ReplyMessage)
             open(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    }
+
+    void notify(const QString& summary, const QString& body) override
+    {
+        // The desktop-entry hint lets the notification service show the program's
+        // name and icon, and group its notifications.
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.Notifications"),
+            QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+        call << QStringLiteral("Tabloria") << quint32(0) << QStringLiteral("tabloria") << summary
+             << body << QStringList()
+             << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("tabloria")}}
+             << qint32(-1);
+        QDBusConnection::sessionBus().send(call);
     }
 };
 

@@ -7,7 +7,8 @@
 class QWidget;
 
 // What the windows ask of the desktop: the file and folder choosers, opening a file
-// or an address with its usual program, and showing a file selected in its folder.
+// or an address with its usual program, showing a file selected in its folder, and
+// desktop notifications.
 // One real implementation over Qt and D-Bus; tests put a recording one in its place.
 class Shell
 {
@@ -16,14 +17,18 @@ public:
 
     // The chosen files (empty when cancelled), full paths in the order given.
     virtual QStringList chooseFilesToOpen(QWidget* owner, const QString& filter) = 0;
-    // The chosen folder without a trailing slash (empty when cancelled).
-    virtual QString chooseFolder(QWidget* owner) = 0;
+    // The chosen folder without a trailing slash (empty when cancelled). The chooser
+    // opens on startFolder when one is given.
+    virtual QString chooseFolder(QWidget* owner, const QString& startFolder = QString()) = 0;
     // Opens a file or an address with the desktop's program for it; false when
     // nothing could be started.
     virtual bool open(const QUrl& url) = 0;
     // Shows `path` selected in a file manager's window of its folder; where no file
     // manager answers, opens the folder.
     virtual void showInFolder(const QString& path) = 0;
+    // A desktop notification of the program, sent without waiting for an answer;
+    // a session without a notification service shows nothing.
+    virtual void notify(const QString& summary, const QString& body) = 0;
 };
 
 // The shell the windows use. Never null: the desktop's own unless a test set another.

@@ -206,7 +206,8 @@ TEST(CommandLineTest, PasswordsComeFromFiles)
         EXPECT_TRUE(p.text.contains(QString::fromUtf8(c.says))) << p.text.toStdString();
         EXPECT_TRUE(asked.isEmpty()) << "nothing is asked on a command line that is wrong anyway";
     }
-    const QString help = ParseCommandLine({QStringLiteral("--help")}).text;
+    // Read as running text: the help wraps its sentences.
+    const QString help = ParseCommandLine({QStringLiteral("--help")}).text.simplified();
     EXPECT_TRUE(help.contains(QStringLiteral("visible to other users"))) << help.toStdString();
     EXPECT_TRUE(help.contains(QStringLiteral("--owner-password-file")));
 }
@@ -248,7 +249,8 @@ TEST(CommandLineTest, OpenPasswordComesFromAFile)
     EXPECT_EQ(p.action, ParsedCommandLine::Action::UsageError);
     EXPECT_TRUE(p.text.contains(QStringLiteral("cannot be read"))) << p.text.toStdString();
 
-    const QString help = ParseCommandLine({QStringLiteral("--help")}).text;
+    // Read as running text: the help wraps its sentences.
+    const QString help = ParseCommandLine({QStringLiteral("--help")}).text.simplified();
     EXPECT_TRUE(help.contains(QStringLiteral("--open-password-file <FILE>"))) << help.toStdString();
     for (const char* kind : {".xls", ".xlsx", ".xlsm", ".xlsb", ".xlt", ".xltx", ".xltm", ".ods",
                              ".ots", ".fods", ".csv"})
@@ -460,3 +462,36 @@ TEST_F(CommandLineRunTest, UnusableOutputFolderStopsBeforeConverting)
 }
 
 } // namespace
+
+// The help reads on a terminal of 80 columns: no line is longer than 79, and every
+// description sits in one column from column 29, wide enough for whole sentences;
+// an option whose names reach into it has its description on the lines below.
+TEST(CommandLineTest, HelpFitsEightyColumns)
+{
+    const QString help = ParseCommandLine({QStringLiteral("--help")}).text;
+    const QStringList lines = help.split(QLatin1Char('\n'));
+    const qsizetype options = lines.indexOf(QStringLiteral("Options:"));
+    ASSERT_GT(options, 0) << help.toStdString();
+    for (const QString& line : lines)
+        EXPECT_LE(line.size(), 79) << line.toStdString();
+    const QString column(28, QLatin1Char(' '));
+    const auto describes = [&](const QString& line) {
+        return line.size() > 28 && line.at(26) == QLatin1Char(' ') &&
+               line.at(27) == QLatin1Char(' ') && line.at(28) != QLatin1Char(' ');
+    };
+    for (qsizetype i = options + 1; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (!line.startsWith(QLatin1String("  ")))
+            continue;
+        SCOPED_TRACE(line.toStdString());
+        if (line.startsWith(column) || describes(line)) {
+            EXPECT_TRUE(describes(line));
+            continue;
+        }
+        EXPECT_FALSE(line.trimmed().contains(QLatin1String("  ")));
+        ASSERT_LT(i + 1, lines.size());
+        EXPECT_TRUE(lines[i + 1].startsWith(column) && describes(lines[i + 1]));
+    }
+    EXPECT_TRUE(help.contains(QStringLiteral("  --jpeg-quality <minimum|low|medium|maximum>\n") +
+                              column + QStringLiteral("JPEG quality (default minimum).\n")));
+}

@@ -115,7 +115,9 @@ protected:
         EXPECT_EQ(entries(temporary), QStringList());
         QStringList work = entries(UserWorkFolder());
         work.removeAll(QStringLiteral("conversion.lock"));
+        // The window's own files: its instance lock and the socket of the hand-over.
         work.removeAll(QStringLiteral("Tabloria"));
+        work.removeAll(QStringLiteral("Tabloria.socket"));
         EXPECT_EQ(work, QStringList());
         EXPECT_EQ(processesMentioning(out), QStringList());
         EXPECT_EQ(processesMentioning(temporary), QStringList());

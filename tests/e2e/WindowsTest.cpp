@@ -29,9 +29,10 @@ class QuietShell final : public Shell
 {
 public:
     QStringList chooseFilesToOpen(QWidget*, const QString&) override { return nextFiles; }
-    QString chooseFolder(QWidget*) override { return {}; }
+    QString chooseFolder(QWidget*, const QString&) override { return {}; }
     bool open(const QUrl&) override { return true; }
     void showInFolder(const QString&) override {}
+    void notify(const QString&, const QString&) override {}
     QStringList nextFiles;
 };
 
@@ -157,6 +158,49 @@ TEST_F(WindowsTest, TwoWorkbooksWithTitleAndOwnerPassword)
                     encryption.contains(QStringLiteral("Supplied password is owner password")))
             << encryption.toStdString();
     }
+}
+
+// A workbook opened with Tabloria (its command line, or a second start) lands in the
+// list with the destination in its folder, and Convert makes its PDF there.
+TEST_F(WindowsTest, OpenedWorkbookConvertsInItsFolder)
+{
+    REQUIRE_PELLUCOR();
+    ScratchFolder folder;
+    const QString book = folder.file(QStringLiteral("budget.xls"));
+    ASSERT_TRUE(QFile::copy(fixture("budget.xls"), book));
+    QuietShell shell;
+    SetShell(&shell);
+    MessageBoxes::AnswerInAdvance({});
+
+    WindowsRun windowsRun;
+    CZembrinDlg window(windowsRun.run());
+    ASSERT_TRUE(window.Create(nullptr));
+    window.show();
+    window.OpenFiles({book});
+    EXPECT_EQ(window.convertPage().fileList().GetItemCount(), 1);
+    EXPECT_EQ(window.GetDlgItemText(1021), folder.path() + QLatin1Char('/'));
+
+    CFinishDlg& finish = window.convertPage().finishDialog();
+    QStringList finishNames;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &finish, [&] {
+        if (!finish.isVisible())
+            return;
+        watch.stop();
+        finishNames = finish.ShownNames();
+        finish.SendCommand(IDCANCEL);
+    });
+    watch.start(50);
+    convertUntil(window, [&] { return !finishNames.isEmpty(); });
+    SetShell(nullptr);
+
+    for (const ShownMessage& m : MessageBoxes::Shown())
+        ADD_FAILURE() << "message box: " << m.text.toStdString();
+    MessageBoxes::Reset();
+    EXPECT_EQ(finishNames, QStringList{QStringLiteral("budget.pdf")});
+    const QString info =
+        runTool({QStringLiteral("pdfinfo"), folder.file(QStringLiteral("budget.pdf"))}).output;
+    EXPECT_TRUE(info.contains(QStringLiteral("Pages:"))) << info.toStdString();
 }
 
 // Three copies of a locked workbook: the box asks once for each; the right password

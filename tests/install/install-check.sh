@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs the build into a scratch prefix and checks what a desktop sees: the
-# program folder, the launchers, a valid desktop entry, the icon; then starts the
-# program the way the desktop entry does and the converter from another folder.
+# program folder, the launchers, a valid desktop entry that opens every kind of
+# workbook, valid AppStream metadata, the file manager's menu, the icon; then starts
+# the program the way the desktop entry does with a workbook, starts it again with
+# another from a terminal, and runs the converter from another folder.
 set -eu
 build=$1
 prefix=$(mktemp -d)
@@ -24,20 +26,53 @@ done
 entry=$prefix/share/applications/tabloria.desktop
 desktop-file-validate "$entry" || fail "the desktop entry does not validate"
 grep -qx "Path=$folder" "$entry" || fail "the desktop entry does not start in the program folder"
-exec_line=$(sed -n 's/^Exec=//p' "$entry")
+grep -q '^Exec=.* %F$' "$entry" || fail "the desktop entry's Exec takes no files"
+grep -qx '\[Desktop Action convert\]' "$entry" && grep -qx 'Name=Convert to PDF' "$entry" ||
+    fail "the desktop entry has no Convert to PDF action"
+[ -f "$prefix/share/kio/servicemenus/tabloria-convert.desktop" ] || fail "file manager menu missing"
+
+# Every kind of workbook the program converts (as its converter's help names them)
+# is opened by it, by its type in the shared MIME database.
+types=$(sed -n 's/^MimeType=//p' "$entry")
+kinds=$("$folder/tabloria-convert" --help | tr '\n' ' ' | sed -n 's/.*names end in \(.*\)\. *Options:.*/\1/p')
+[ -n "$kinds" ] || fail "tabloria-convert --help names no workbook kinds"
+for kind in $kinds; do
+    type=$(awk -F: -v glob="*$kind" '$3 == glob { print $2; exit }' /usr/share/mime/globs2)
+    [ -n "$type" ] || fail "no media type is known for $kind"
+    case ";$types" in *";$type;"*) ;; *) fail "the desktop entry does not open $kind ($type)" ;; esac
+    metainfo_type=$(grep -c "<mediatype>$type</mediatype>" "$prefix"/share/metainfo/*.metainfo.xml)
+    [ "$metainfo_type" -eq 1 ] || fail "the metainfo does not name $type"
+done
+appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml >/dev/null ||
+    fail "the metainfo does not validate: $(appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml)"
+grep -q '<launchable type="desktop-id">tabloria.desktop</launchable>' "$prefix"/share/metainfo/*.metainfo.xml ||
+    fail "the metainfo does not name the desktop entry"
+exec_line=$(sed -n '/^\[Desktop Entry\]/,/^\[/ s/^Exec=//p' "$entry")
 
 # The converter through its launcher, from a folder that is not the program folder.
 cd /
 version=$("$prefix/bin/tabloria-convert" --version)
 [ "$version" = "tabloria-convert 5.0.0" ] || fail "tabloria-convert --version said: $version"
 
-# The program as the desktop starts it: its command, in its folder. It must still be
-# running (showing its window) after a while.
+[ "$("$prefix/bin/tabloria" --version)" = "tabloria 5.0.0" ] || fail "tabloria --version"
+
+# The program as the desktop starts it to open a workbook: its command, in its
+# folder. It must still be running (showing its window) after a while. Started again
+# from a terminal in another folder, it hands its file over and ends at once.
+books=$(mktemp -d)
+trap 'rm -rf "$prefix" "$books"' EXIT
+: >"$books/first.xlsx"
+: >"$books/other.ods"
 cd "$folder"
-QT_QPA_PLATFORM=offscreen $exec_line >/dev/null 2>&1 &
+QT_QPA_PLATFORM=offscreen ${exec_line% %F} "$books/first.xlsx" >/dev/null 2>&1 &
 pid=$!
 sleep 2
 kill -0 "$pid" 2>/dev/null || fail "tabloria ended at once when started from its desktop entry"
+cd "$books"
+QT_QPA_PLATFORM=offscreen timeout 10 "$prefix/bin/tabloria" other.ods >/dev/null 2>"$books/second.err" ||
+    fail "a second start did not end with 0: $(cat "$books/second.err")"
+grep -q '^tabloria:' "$books/second.err" && fail "a second start could not hand over: $(cat "$books/second.err")"
+kill -0 "$pid" 2>/dev/null || fail "the running copy ended when a second one started"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 echo "install-check: ok"

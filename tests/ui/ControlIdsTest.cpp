@@ -32,12 +32,15 @@ Controls fromTemplate(int id)
                QStringLiteral("/res/dialogs/%1.json").arg(id));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     Controls controls;
-    for (const QJsonValue& item :
-         QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("controls")).toArray()) {
+    for (const QJsonValue& item : QJsonDocument::fromJson(file.readAll())
+                                      .object()
+                                      .value(QLatin1String("controls"))
+                                      .toArray()) {
         const QJsonObject control = item.toObject();
         const int controlId = control.value(QLatin1String("id")).toInt();
         if (controlId != -1) // a label that the code never reaches
-            controls.insert({controlId, control.value(QLatin1String("class")).toString().toStdString()});
+            controls.insert(
+                {controlId, control.value(QLatin1String("class")).toString().toStdString()});
     }
     return controls;
 }

@@ -15,12 +15,14 @@
 #include "MessageBoxes.h"
 #include "Pacing.h"
 #include "Shell.h"
+#include "StartArguments.h"
 #include "TestFiles.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,6 +33,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -49,16 +53,26 @@ public:
         lastFilter = filter;
         return nextFiles;
     }
-    QString chooseFolder(QWidget*) override { return nextFolder; }
+    QString chooseFolder(QWidget*, const QString& start) override
+    {
+        folderStart = start;
+        return nextFolder;
+    }
     bool open(const QUrl& url) override
     {
         opened << url;
         return true;
     }
     void showInFolder(const QString& path) override { shown << path; }
+    void notify(const QString& summary, const QString& body) override
+    {
+        notices << summary + QLatin1Char('|') + body;
+    }
 
     QStringList nextFiles;
     QString nextFolder;
+    QString folderStart;
+    QStringList notices;
     QString lastFilter;
     QList<QUrl> opened;
     QStringList shown;
@@ -943,6 +957,241 @@ private slots:
         shell.nextFolder = QString();
         h.dialog->SendCommand(1022);
         QCOMPARE(h.mainEdit(1021)->text(), QStringLiteral("/srv/pdf/"));
+    }
+
+    // What `tabloria` makes of its arguments: full paths from the caller's folder,
+    // file addresses, and the errors of the command line.
+    void startArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QStringList>("files");
+        using A = StartRequest::Action;
+        QTest::newRow("none") << QStringList{} << int(A::Open) << QStringList{};
+        QTest::newRow("relative and absolute")
+            << QStringList{"book.xlsx", "../up/b.ods", "/abs/c.csv"} << int(A::Open)
+            << QStringList{"/home/u/here/book.xlsx", "/home/u/up/b.ods", "/abs/c.csv"};
+        QTest::newRow("file address")
+            << QStringList{"file:///tmp/a%20b.xls"} << int(A::Open) << QStringList{"/tmp/a b.xls"};
+        QTest::newRow("a name like an option, after --")
+            << QStringList{"--", "--odd.xls"} << int(A::Open)
+            << QStringList{"/home/u/here/--odd.xls"};
+        QTest::newRow("convert") << QStringList{"--convert", "a.xls"} << int(A::Convert)
+                                 << QStringList{"/home/u/here/a.xls"};
+        QTest::newRow("convert without files")
+            << QStringList{"--convert"} << int(A::UsageError) << QStringList{};
+        QTest::newRow("unknown option")
+            << QStringList{"--frobnicate", "a.xls"} << int(A::UsageError) << QStringList{};
+        QTest::newRow("help") << QStringList{"--help"} << int(A::ShowHelp) << QStringList{};
+    }
+
+    void startArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(QStringList, files);
+        const StartRequest request = ParseStartArguments(arguments, "/home/u/here");
+        QCOMPARE(int(request.action), action);
+        QCOMPARE(request.files, files);
+        if (request.action == StartRequest::Action::UsageError)
+            QVERIFY(!request.text.isEmpty());
+    }
+
+    // Files handed to the window (its command line, a second start) join the list as
+    // Add file(s) adds them; what cannot join is named once.
+    void openFilesAsAddFilesDoes()
+    {
+        Harness h;
+        ScratchFolder first;
+        ScratchFolder second;
+        writeFile(first.file("a.xlsx"), QByteArray(2048, 'x'));
+        writeFile(first.file("notes.txt"), "x");
+        writeFile(first.file("LOUD.XLS"), "x");
+        writeFile(second.file("b.ods"), "x");
+        h.mainEdit(1021)->setText(QStringLiteral("/elsewhere/"));
+        h.dialog->OpenFiles({first.file("missing.xls"), first.file("a.xlsx"),
+                             first.file("notes.txt"), second.file("b.ods"), first.file("LOUD.XLS"),
+                             first.path(), first.file("a.xlsx")});
+        QCOMPARE(h.rows(), (QStringList{first.file("a.xlsx"), second.file("b.ods")}));
+        QCOMPARE(h.list().GetItemText(0, 1), QStringLiteral("2 KB"));
+        QCOMPARE(h.list().GetItemText(1, 2), QStringLiteral("ods"));
+        QCOMPARE(h.mainEdit(1021)->text(), first.path() + QLatin1Char('/'));
+        QCOMPARE(h.statusText(), QStringLiteral("Ready"));
+        QCOMPARE(h.shownTexts(),
+                 QStringList{NotAddedText({first.file("missing.xls"), first.file("notes.txt"),
+                                           first.file("LOUD.XLS"), first.path()})});
+
+        // A second start without files changes nothing; one with files already listed
+        // moves the destination and adds no row.
+        MessageBoxes::Reset();
+        MessageBoxes::AnswerInAdvance({});
+        h.dialog->OpenFiles({});
+        QCOMPARE(h.mainEdit(1021)->text(), first.path() + QLatin1Char('/'));
+        h.dialog->OpenFiles({second.file("b.ods")});
+        QCOMPARE(h.list().GetItemCount(), 2);
+        QCOMPARE(h.mainEdit(1021)->text(), second.path() + QLatin1Char('/'));
+        QVERIFY(h.shownTexts().isEmpty());
+    }
+
+    // Files handed over during a run wait for its end, then join the emptied list.
+    void handedFilesWaitForTheRun()
+    {
+        Harness h;
+        ScratchFolder in;
+        ScratchFolder out;
+        writeFile(in.file("run.xls"), "x");
+        writeFile(in.file("later.xlsx"), "x");
+        h.dialog->OpenFiles({in.file("run.xls")});
+        h.mainEdit(1021)->setText(out.path() + QLatin1Char('/'));
+        h.gate.hold();
+        h.dialog->SendCommand(1023);
+        QTRY_COMPARE(h.gate.entered(), 1);
+        h.dialog->OpenFiles({in.file("later.xlsx")});
+        QCOMPARE(h.rows(), QStringList{in.file("run.xls")});
+        QCOMPARE(h.dialog->convertPage().waitingFiles(), QStringList{in.file("later.xlsx")});
+        QVERIFY(h.shownTexts().isEmpty());
+        h.gate.release();
+        QTRY_COMPARE(h.rows(), QStringList{in.file("later.xlsx")});
+        QVERIFY(h.dialog->convertPage().waitingFiles().isEmpty());
+        QCOMPARE(h.mainEdit(1021)->text(), in.path() + QLatin1Char('/'));
+        QCOMPARE(h.gate.entered(), 1);
+    }
+
+    // The end of a run is told by a notification only to one who works elsewhere.
+    void runEndNotifiesWhenTheWindowIsNotActive()
+    {
+        QCOMPARE(RunOverNotice(0, "/o/"), (QStringList{"Conversion over", "No PDF was made."}));
+        QCOMPARE(RunOverNotice(1, "/o/"),
+                 (QStringList{"Conversion over", "1 PDF was made in /o/."}));
+        QCOMPARE(RunOverNotice(3, "/o/"),
+                 (QStringList{"Conversion over", "3 PDFs were made in /o/."}));
+
+        Harness h;
+        ScratchFolder in;
+        ScratchFolder out;
+        const auto run = [&](const QStringList& names) {
+            for (const QString& name : names)
+                writeFile(in.file(name), "x");
+            h.addRows([&] {
+                QStringList paths;
+                for (const QString& name : names)
+                    paths << in.file(name);
+                return paths;
+            }());
+            h.mainEdit(1021)->setText(out.path() + QLatin1Char('/'));
+            h.dialog->SendCommand(1023);
+            QTRY_VERIFY(!h.dialog->convertPage().IsBusy());
+            QTRY_COMPARE(h.statusText(), QStringLiteral("Over!"));
+        };
+        // The finish dialog runs modally: it is read and closed from inside its loop.
+        CFinishDlg& finish = h.dialog->convertPage().finishDialog();
+        int finished = 0;
+        bool finishActive = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &finish, [&] {
+            if (!finish.isVisible())
+                return;
+            watch.stop();
+            finishActive = QTest::qWaitForWindowActive(&finish);
+            finish.SendCommand(IDCANCEL);
+            ++finished;
+        });
+
+        // Watched: no notification.
+        h.dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&*h.dialog));
+        QSignalSpy over(&h.dialog->convertPage(), &CConvertDlg::runOver);
+        watch.start(20);
+        run({"watched.xls"});
+        QTRY_COMPARE(over.count(), 1);
+        QVERIFY(shell.notices.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(finished, 1, 4000);
+
+        // Another window has the focus: two PDFs made, and the finish dialog comes
+        // to the front, active.
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        finishActive = false;
+        watch.start(20);
+        run({"one.xls", "two.xlsx", "broken.xls"});
+        QTRY_COMPARE(over.count(), 2);
+        QCOMPARE(shell.notices,
+                 QStringList{"Conversion over|2 PDFs were made in " + out.path() + "/."});
+        QTRY_COMPARE_WITH_TIMEOUT(finished, 2, 4000);
+        QVERIFY(finishActive);
+    }
+
+    // "Convert to PDF" from a file manager: a folder is asked for, opening on the
+    // files' folder; the run converts there, and the window goes once the result
+    // has been shown, or at once when nothing was chosen or nothing was made.
+    void convertActionAsksForAFolderAndEnds_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<QStringList>("pdfs");
+        QTest::newRow("converted") << "a.xls" << true << QStringList{"a.pdf"};
+        QTest::newRow("no folder chosen") << "a.xls" << false << QStringList{};
+        QTest::newRow("nothing made") << "broken.xls" << true << QStringList{};
+        QTest::newRow("not a workbook") << "notes.txt" << true << QStringList{};
+    }
+
+    void convertActionAsksForAFolderAndEnds()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, chosen);
+        QFETCH(QStringList, pdfs);
+        Harness h;
+        ScratchFolder in;
+        ScratchFolder out;
+        writeFile(in.file(file), "x");
+        shell.nextFolder = chosen ? out.path() : QString();
+        shell.folderStart = "(not asked)";
+        CFinishDlg& finish = h.dialog->convertPage().finishDialog();
+        QStringList shown;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &finish, [&] {
+            if (!finish.isVisible())
+                return;
+            watch.stop();
+            shown = finish.ShownNames();
+            finish.SendCommand(IDCANCEL);
+        });
+        watch.start(20);
+        CZembrinApp::ConvertAction(*h.dialog, {in.file(file)});
+        QTRY_VERIFY_WITH_TIMEOUT(!h.dialog->isVisible(), 5000);
+        QCOMPARE(shown, pdfs);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), pdfs);
+        QCOMPARE(shell.folderStart, file.endsWith(".txt") ? "(not asked)" : in.path());
+    }
+
+    // The main window opens centred on the screen, not on a guess at a frame it
+    // does not have.
+    void mainWindowOpensCentred()
+    {
+        FakeProcessRunner runner;
+        FakeSpooler spooler;
+        FakePrompter prompter;
+        ImmediatePacing pacing;
+        AutomationRegistry registry;
+        ScratchFolder work;
+        ConverterServices services{runner,   spooler,     prompter, pacing,
+                                   registry, work.path(), QString()};
+        ConverterTable converters;
+        FakeJobWatch jobs;
+        ConversionRun run(std::make_unique<BorrowedRunParts>(converters, services, jobs));
+        CZembrinDlg dialog(run);
+        QRect shown;
+        QTimer::singleShot(0, &dialog, [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            shown = dialog.frameGeometry();
+            dialog.done(IDCANCEL);
+        });
+        dialog.DoModal();
+        const QRect screen = dialog.screen()->availableGeometry();
+        QCOMPARE(shown.size(), QSize(774, 500));
+        QCOMPARE(shown.center(), screen.center());
     }
 
     // A second copy of the program ends at once with 0 and leaves the first running;
