@@ -84,15 +84,13 @@ say "made $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB)"
 
 dpkg-deb -c "$deb" >"$scratch/contents"
 has() { grep -Eq -- "$1" "$scratch/contents" || fail "the package lacks $2"; }
-for f in tabloria tabloria-convert Kelvane pellucor QuirrelAddonExcel.so PrinterXP.bat PrinterVista.bat \
-    "Tabloria 5.0 Help.html" "Tabloria Home.html" image/Top.bmp; do
-    has " \\./usr/lib/tabloria/$f\$" "$folder/$f"
-done
+# The installed layout, the same list the install test reads, with the package's own files.
+grep -v '^#' tests/install/layout.txt | sed 's/^package //' >"$scratch/layout"
+while IFS= read -r f; do
+    has " \\./usr/$(printf '%s' "$f" | sed 's/[]*.^$+?(){}|[]/\\&/g')\$" "/usr/$f"
+done <"$scratch/layout"
 has '^-rwxr-xr-x root/root .* \./usr/bin/tabloria$' "the launcher /usr/bin/tabloria"
 has '^-rwxr-xr-x root/root .* \./usr/bin/tabloria-convert$' "the launcher /usr/bin/tabloria-convert"
-has ' \./usr/share/applications/tabloria\.desktop$' "the desktop entry"
-has ' \./usr/share/icons/hicolor/64x64/apps/tabloria\.png$' "the icon"
-has ' \./usr/share/man/man1/tabloria-convert\.1\.gz$' "the manual page of tabloria-convert (is help2man installed?)"
 # CUPS runs the backend as root only with this mode.
 has "^-rwx------ root/root .* \\.$backend\$" "the backend $backend with mode 0700, owner root"
 
@@ -167,40 +165,9 @@ pages=$(pdfinfo "$scratch/work/pdf/budget.pdf" 2>/dev/null | sed -n 's/^Pages: *
 say "the installed tabloria-convert made budget.pdf ($pages pages)"
 
 # --- The installed program, as its desktop entry starts it --------------------
-entry=/usr/share/applications/tabloria.desktop
-command=$(sed -n 's/^Exec=//p' "$entry")
-path=$(sed -n 's/^Path=//p' "$entry")
-if [ -z "$command" ] || [ ! -d "$path" ]; then
-    fail "the desktop entry has no Exec or no Path folder"
-fi
 shot=$out/main-window.png
-cat >"$scratch/window.sh" <<EOF
-cd "$path" || exit 1
-$command >"$scratch/window-program.log" 2>&1 &
-program=\$!
-window=\$(timeout 30 xdotool search --sync --onlyvisible --name '^Tabloria\$' | head -n 1)
-if [ -z "\$window" ]; then
-    kill \$program 2>/dev/null
-    exit 1
-fi
-sleep 1
-xdotool getwindowgeometry "\$window" | sed -n 's/^ *Geometry: *//p'
-import -window root "$shot"
-kill \$program
-wait \$program 2>/dev/null
-exit 0
-EOF
-geometry=$(env -u QT_QPA_PLATFORM xvfb-run -a -s '-screen 0 1024x768x24' sh "$scratch/window.sh" 2>"$scratch/window.log") ||
-    fail_with "$scratch/window-program.log" "no window named Tabloria appeared when starting $command in $path"
-width=${geometry%x*}
-height=${geometry#*x}
-case $geometry in
-[0-9]*x[0-9]*) ;;
-*) fail "the size of the main window is unknown (${geometry:-nothing})" ;;
-esac
-if [ "$width" -lt 740 ] || [ "$width" -gt 810 ] || [ "$height" -lt 470 ] || [ "$height" -gt 530 ]; then
-    fail "the main window is $geometry, not about 774x500"
-fi
+geometry=$(sh tests/install/window-check.sh /usr/share/applications/tabloria.desktop "$shot" 2>"$scratch/window.log") ||
+    fail_with "$scratch/window.log" "the installed program does not start as its desktop entry says"
 say "the installed program shows its main window (${geometry}; picture: $shot)"
 
 # --- Removing, then purging -----------------------------------------------------

@@ -95,7 +95,7 @@ TEST_F(UnoOfficeTest, AKilledOfficeFailsItsDocumentAndStartsAgainForTheNext)
     const Result<OfficeDocument> loaded = office.load({budget(), Xls, {}, {}, {}});
     ASSERT_TRUE(loaded.ok()) << loaded.status().message().toStdString();
     const pid_t pid = *office.processId();
-    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(SignalProcess(pid, SIGKILL).ok());
     for (int i = 0; i < 200 && !ProcessHasEnded(pid); ++i)
         ::usleep(10 * 1000);
 
@@ -131,7 +131,7 @@ TEST_F(UnoOfficeTest, StoppedOfficeLeftOnTheProfileIsEndedBeforeTheStart)
     ASSERT_EQ(::posix_spawnp(&pid, "soffice", nullptr, nullptr, const_cast<char**>(argv), environ),
               0);
     ::usleep(300 * 1000);
-    ::kill(pid, SIGSTOP);
+    ASSERT_TRUE(SignalProcess(pid, SIGSTOP).ok());
 
     QElapsedTimer timer;
     timer.start();

@@ -5,6 +5,7 @@
 # the program the way the desktop entry does with a workbook, starts it again with
 # another from a terminal, and runs the converter from another folder.
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
 build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -12,24 +13,22 @@ fail() { echo "install-check: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 folder=$prefix/lib/tabloria
-for f in tabloria tabloria-convert Kelvane pellucor QuirrelAddonExcel.so PrinterXP.bat PrinterVista.bat \
-         "Tabloria 5.0 Help.html" "Tabloria Home.html" image/Top.bmp image/AboutTop.bmp; do
-    [ -e "$folder/$f" ] || fail "missing in the program folder: $f"
+# The installed layout, as the package has it too (without the package's own files).
+grep -v '^#' "$here/layout.txt" | grep -v '^package ' | while IFS= read -r f; do
+    [ -e "$prefix/$f" ] || fail "missing in the installation: $f"
 done
 # Every skin file has its double for HiDPI screens beside it.
 for f in "$folder"/image/*.bmp; do
     case $f in *@2x.bmp) continue ;; esac
     [ -e "${f%.bmp}@2x.bmp" ] || fail "missing in the program folder: ${f##*/} at twice the size"
 done
-[ -x "$prefix/bin/tabloria" ] && [ -x "$prefix/bin/tabloria-convert" ] || fail "launchers missing"
-[ -f "$prefix/share/icons/hicolor/64x64/apps/tabloria.png" ] || fail "icon missing"
+[ -x "$prefix/bin/tabloria" ] && [ -x "$prefix/bin/tabloria-convert" ] || fail "launchers not executable"
 entry=$prefix/share/applications/tabloria.desktop
 desktop-file-validate "$entry" || fail "the desktop entry does not validate"
 grep -qx "Path=$folder" "$entry" || fail "the desktop entry does not start in the program folder"
 grep -q '^Exec=.* %F$' "$entry" || fail "the desktop entry's Exec takes no files"
 grep -qx '\[Desktop Action convert\]' "$entry" && grep -qx 'Name=Convert to PDF' "$entry" ||
     fail "the desktop entry has no Convert to PDF action"
-[ -f "$prefix/share/kio/servicemenus/tabloria-convert.desktop" ] || fail "file manager menu missing"
 
 # Every kind of workbook the program converts (as its converter's help names them)
 # is opened by it, by its type in the shared MIME database.
@@ -47,7 +46,6 @@ appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml >/dev/nul
     fail "the metainfo does not validate: $(appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml)"
 grep -q '<launchable type="desktop-id">tabloria.desktop</launchable>' "$prefix"/share/metainfo/*.metainfo.xml ||
     fail "the metainfo does not name the desktop entry"
-exec_line=$(sed -n '/^\[Desktop Entry\]/,/^\[/ s/^Exec=//p' "$entry")
 
 # The converter through its launcher, from a folder that is not the program folder.
 cd /
@@ -56,23 +54,10 @@ version=$("$prefix/bin/tabloria-convert" --version)
 
 [ "$("$prefix/bin/tabloria" --version)" = "tabloria 5.0.0" ] || fail "tabloria --version"
 
-# The program as the desktop starts it to open a workbook: its command, in its
-# folder. It must still be running (showing its window) after a while. Started again
-# from a terminal in another folder, it hands its file over and ends at once.
-books=$(mktemp -d)
-trap 'rm -rf "$prefix" "$books"' EXIT
-: >"$books/first.xlsx"
-: >"$books/other.ods"
-cd "$folder"
-QT_QPA_PLATFORM=offscreen ${exec_line% %F} "$books/first.xlsx" >/dev/null 2>&1 &
-pid=$!
-sleep 2
-kill -0 "$pid" 2>/dev/null || fail "tabloria ended at once when started from its desktop entry"
-cd "$books"
-QT_QPA_PLATFORM=offscreen timeout 10 "$prefix/bin/tabloria" other.ods >/dev/null 2>"$books/second.err" ||
-    fail "a second start did not end with 0: $(cat "$books/second.err")"
-grep -q '^tabloria:' "$books/second.err" && fail "a second start could not hand over: $(cat "$books/second.err")"
-kill -0 "$pid" 2>/dev/null || fail "the running copy ended when a second one started"
-kill "$pid"
-wait "$pid" 2>/dev/null || true
+# The program as the desktop starts it to open a workbook, and a second start that
+# hands its file over.
+shot=$(mktemp --suffix=.png)
+trap 'rm -rf "$prefix" "$shot"' EXIT
+sh "$here/window-check.sh" "$entry" "$shot" >/dev/null ||
+    fail "the installed program does not start as its desktop entry says"
 echo "install-check: ok"
