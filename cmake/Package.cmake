@@ -77,12 +77,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert spreadsheet workbooks into PDF files")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[
-Tabloria turns spreadsheet workbooks (.xls and .xlsx) into PDF files, one
-PDF per workbook holding all of its sheets. A window lists the workbooks,
-the folder the PDFs go to and the options: document information, user and
-owner passwords with their permissions, compression and PDF version. The
-command tabloria-convert does the same from a terminal and also takes text
-documents, presentations and pictures.
+Tabloria turns spreadsheet workbooks into PDF files, one PDF per workbook
+holding all of its sheets: Excel workbooks of every version and their
+templates, OpenDocument spreadsheets and text tables. A window lists the
+workbooks, the folder the PDFs go to and the options: document information,
+user and owner passwords with their permissions (RC4 or AES-256), compression,
+PDF version and PDF/A-2b for archives. The command tabloria-convert does the
+same from a terminal and also takes text documents, presentations and
+pictures.
 
 Each file is printed by LibreOffice to the PostScript printer Pellucor,
 a CUPS queue this package sets up with its own backend, and Ghostscript
