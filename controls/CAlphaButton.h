@@ -25,6 +25,8 @@ public:
 
     // Loads the strip; false when the file cannot be read (the button then stays blank).
     bool LoadStrip(const QString& path);
+    // The same for one button strip of the skin, from "./image".
+    bool LoadStrip(const SkinFile& file) { return LoadStrip(file.Path()); }
 
     // Draws frame k (0 normal, 1 hover, 2 pressed, 3 disabled; a disabled button always
     // shows 3). backgroundMode false: the owner's paint, `target` paints the parent and

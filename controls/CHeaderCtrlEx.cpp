@@ -8,7 +8,7 @@
 
 CHeaderCtrlEx::CHeaderCtrlEx(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
 {
-    LoadSkinBitmap(headerBitmap, QStringLiteral("./image/list_hearder.bmp"));
+    LoadSkinBitmap(headerBitmap, SkinFiles::ListHeader);
     setSectionsClickable(false);
     setSectionsMovable(false);
     setStretchLastSection(false);

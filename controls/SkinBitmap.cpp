@@ -77,6 +77,11 @@ bool LoadSkinBitmap(SkinImage& target, const QString& path)
     return true;
 }
 
+bool LoadSkinBitmap(SkinImage& target, const SkinFile& file)
+{
+    return LoadSkinBitmap(target, file.Path());
+}
+
 qreal DevicePixelRatioOf(const QPainter& dc)
 {
     const QPaintDevice* device = dc.device();

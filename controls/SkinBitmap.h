@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SkinManifest.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRgb>
@@ -38,6 +40,8 @@ private:
 // right size. True when the picture was read; otherwise false and `target` keeps what
 // it held. Nothing is shown or logged: the caller decides what a missing picture means.
 bool LoadSkinBitmap(SkinImage& target, const QString& path);
+// The same for one file of the skin, from "./image".
+bool LoadSkinBitmap(SkinImage& target, const SkinFile& file);
 
 // Where the double of a skin file lies: "a/b/name.bmp" -> "a/b/name@2x.bmp".
 QString DoubleSizePath(const QString& path);

@@ -1,17 +1,15 @@
 #include "CDialog.h"
 
+#include "ControlFactory.h"
 #include "DataExchange.h"
 #include "GdiFont.h"
-#include "Resources.h"
+#include "PreTranslateFilter.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,128 +18,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyleOptionGroupBox>
-#include <QStylePainter>
-#include <QTabBar>
 #include <QTimer>
-#include <QTreeWidget>
-
-// A group box drawn as a title over a thin frame line. Its inside is left to the
-// dialog's own background, so that the controls on a white page sit on white and
-// not on the shaded panel of the desktop's style.
-class GroupFrame final : public QGroupBox
-{
-public:
-    using QGroupBox::QGroupBox;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionGroupBox option;
-        initStyleOption(&option);
-        QRect frame =
-            style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
-        if (!title().isEmpty())
-            frame.setTop(
-                style()
-                    ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this)
-                    .bottom() +
-                2);
-        option.subControls &= ~QStyle::SC_GroupBoxFrame;
-        painter.drawComplexControl(QStyle::CC_GroupBox, option);
-        painter.setPen(palette().color(QPalette::Mid));
-        painter.drawRect(frame.adjusted(0, 0, -1, -1));
-    }
-};
-
-// Hands mouse presses, key presses and posted messages to the pre-translation of every
-// dialog from the receiving window up to the top, before the receiver sees them.
-class PreTranslateFilter final : public QObject
-{
-public:
-    static void ensureInstalled()
-    {
-        static PreTranslateFilter* filter = nullptr;
-        if (filter == nullptr && qApp != nullptr) {
-            filter = new PreTranslateFilter(qApp);
-            qApp->installEventFilter(filter);
-        }
-    }
-
-    static bool walk(QObject* target, MSG& msg)
-    {
-        for (QObject* o = target; o != nullptr; o = o->parent()) {
-            if (auto* dialog = qobject_cast<CDialog*>(o)) {
-                if (dialog->PreTranslateMessage(&msg))
-                    return true;
-            }
-            if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow() &&
-                qobject_cast<CDialog*>(o) == nullptr)
-                break;
-        }
-        return false;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (!watched->isWidgetType())
-            return false;
-        auto* widget = static_cast<QWidget*>(watched);
-        if (e->type() == QEvent::MouseButtonPress) {
-            auto* me = static_cast<QMouseEvent*>(e);
-            const QPoint local = me->position().toPoint();
-            // The press travels up to the parents when a child ignores it; only the
-            // first receiver (the deepest window under the cursor) counts.
-            if (me->button() != Qt::LeftButton || widget->childAt(local) != nullptr)
-                return false;
-            MSG msg{watched, WM_LBUTTONDOWN, 1,
-                    static_cast<LPARAM>((local.y() << 16) | (local.x() & 0xFFFF)),
-                    me->globalPosition().toPoint()};
-            return walk(watched, msg);
-        }
-        if (e->type() == QEvent::KeyPress && widget == QApplication::focusWidget()) {
-            auto* ke = static_cast<QKeyEvent*>(e);
-            MSG msg{watched, WM_KEYDOWN, static_cast<WPARAM>(ke->key()), 0, {}};
-            return walk(watched, msg);
-        }
-        return false;
-    }
-
-private:
-    using QObject::QObject;
-};
 
 namespace {
-
-const char* kControlId = "controlId";
-const char* kWindowClass = "windowClass";
-const char* kNotify = "notifyClicks";
-
-QString windowClassOf(const ControlTemplate& c)
-{
-    if (c.className == QLatin1String("button"))
-        return QStringLiteral("Button");
-    if (c.className == QLatin1String("static"))
-        return QStringLiteral("Static");
-    if (c.className == QLatin1String("edit"))
-        return QStringLiteral("Edit");
-    if (c.className == QLatin1String("listbox"))
-        return QStringLiteral("ListBox");
-    if (c.className == QLatin1String("combobox"))
-        return QStringLiteral("ComboBox");
-    if (c.className == QLatin1String("listview"))
-        return QStringLiteral("SysListView32");
-    if (c.className == QLatin1String("tabcontrol"))
-        return QStringLiteral("SysTabControl32");
-    return c.className;
-}
-
-bool isRadio(const ControlTemplate& c)
-{
-    return c.className == QLatin1String("button") && c.has(QStringLiteral("radio"));
-}
 
 CtlColor colorKindOf(const QWidget* w)
 {
@@ -179,15 +58,15 @@ bool CDialog::build()
     m_template = *loaded;
     const DialogTemplate& t = m_template;
 
-    if (t.has(QStringLiteral("child"))) {
+    if (t.has(StyleFlag::Child)) {
         setWindowFlags(Qt::Widget);
     } else {
-        Qt::WindowFlags flags = t.has(QStringLiteral("appwindow")) ? Qt::Window : Qt::Dialog;
-        if (!t.has(QStringLiteral("caption"))) {
+        Qt::WindowFlags flags = t.has(StyleFlag::AppWindow) ? Qt::Window : Qt::Dialog;
+        if (!t.has(StyleFlag::Caption)) {
             flags |= Qt::FramelessWindowHint;
         } else {
             flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-            if (t.has(QStringLiteral("sysmenu")))
+            if (t.has(StyleFlag::SysMenu))
                 flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         }
         setWindowFlags(flags);
@@ -200,11 +79,11 @@ bool CDialog::build()
     QList<QWidget*> created;
     for (const ControlTemplate& c : t.controls) {
         QWidget* w = createControl(c);
-        if (isRadio(c)) {
-            if (radioGroup == nullptr || c.has(QStringLiteral("group")))
+        if (IsRadioButton(c)) {
+            if (radioGroup == nullptr || c.has(StyleFlag::Group))
                 radioGroup = new QButtonGroup(this);
             radioGroup->addButton(static_cast<QRadioButton*>(w));
-        } else if (c.has(QStringLiteral("group"))) {
+        } else if (c.has(StyleFlag::Group)) {
             radioGroup = nullptr;
         }
         created.append(w);
@@ -229,7 +108,7 @@ void CDialog::teardown()
         if (qobject_cast<QButtonGroup*>(child) != nullptr)
             delete child;
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w->property(kControlId).isValid() && !m_attached.contains(w))
+        if (w->property(kControlIdProperty).isValid() && !m_attached.contains(w))
             delete w;
     m_controls.clear();
     m_ids.clear();
@@ -240,100 +119,10 @@ void CDialog::teardown()
 
 QWidget* CDialog::createControl(const ControlTemplate& c)
 {
-    QWidget* w = nullptr;
-    QRect geometry = m_template.mapDialogRect(c.rect);
-    const bool border = c.has(QStringLiteral("border")) || c.has(QStringLiteral("clientedge")) ||
-                        c.has(QStringLiteral("staticedge"));
-
-    if (c.className == QLatin1String("button")) {
-        if (c.has(QStringLiteral("checkbox"))) {
-            w = new QCheckBox(c.text, this);
-        } else if (c.has(QStringLiteral("radio"))) {
-            auto* radio = new QRadioButton(c.text, this);
-            radio->setAutoExclusive(false);
-            w = radio;
-        } else if (c.has(QStringLiteral("groupbox"))) {
-            w = new GroupFrame(c.text, this);
-        } else {
-            auto* button = new QPushButton(c.text, this);
-            button->setAutoDefault(false);
-            if (c.has(QStringLiteral("default")))
-                m_defaultId = c.id;
-            w = button;
-        }
-    } else if (c.className == QLatin1String("static")) {
-        if (c.bitmap != 0) {
-            auto* picture = new QLabel(this);
-            const QImage image = LoadResBitmap(c.bitmap);
-            picture->setPixmap(QPixmap::fromImage(image));
-            if (!image.isNull())
-                geometry.setSize(image.size());
-            w = picture;
-        } else if (c.has(QStringLiteral("frame"))) {
-            auto* frame = new QFrame(this);
-            frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            frame->setLineWidth(1);
-            w = frame;
-        } else {
-            auto* label = new QLabel(c.text, this);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            label->setWordWrap(true);
-            label->setTextFormat(Qt::PlainText);
-            if (c.has(QStringLiteral("notify")))
-                label->setProperty(kNotify, true);
-            w = label;
-        }
-    } else if (c.className == QLatin1String("edit")) {
-        if (c.has(QStringLiteral("multiline"))) {
-            auto* edit = new QPlainTextEdit(c.text, this);
-            edit->setLineWrapMode(c.has(QStringLiteral("autohscroll"))
-                                      ? QPlainTextEdit::NoWrap
-                                      : QPlainTextEdit::WidgetWidth);
-            edit->setVerticalScrollBarPolicy(
-                c.has(QStringLiteral("vscroll")) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-            edit->setTabChangesFocus(true);
-            if (!border)
-                edit->setFrameStyle(QFrame::NoFrame);
-            w = edit;
-        } else {
-            auto* edit = new QLineEdit(c.text, this);
-            if (c.has(QStringLiteral("password")))
-                edit->setEchoMode(QLineEdit::Password);
-            edit->setFrame(border);
-            w = edit;
-        }
-    } else if (c.className == QLatin1String("listview")) {
-        auto* list = new QTreeWidget(this);
-        list->setRootIsDecorated(false);
-        w = list;
-    } else if (c.className == QLatin1String("listbox")) {
-        auto* list = new QListWidget(this);
-        list->setSortingEnabled(c.has(QStringLiteral("sorted")));
-        w = list;
-    } else if (c.className == QLatin1String("combobox")) {
-        auto* combo = new QComboBox(this);
-        combo->setEditable(!c.has(QStringLiteral("dropdownlist")));
-        combo->setProperty("sorted", c.has(QStringLiteral("sorted")));
-        // The template's height is the dropped-down list; the closed box keeps its own.
-        geometry.setHeight(combo->sizeHint().height());
-        w = combo;
-    } else if (c.className == QLatin1String("tabcontrol")) {
-        w = new QTabBar(this);
-    } else {
-        w = new QWidget(this);
-    }
-
-    w->setGeometry(geometry);
-    w->setProperty(kControlId, c.id);
-    w->setProperty(kWindowClass, windowClassOf(c));
-    if (c.has(QStringLiteral("disabled")))
-        w->setEnabled(false);
-    if (c.has(QStringLiteral("hidden")))
-        w->hide();
-    if (!c.has(QStringLiteral("tabstop")) && (w->focusPolicy() & Qt::TabFocus))
-        w->setFocusPolicy(Qt::ClickFocus);
+    QWidget* w = CreateTemplateControl(m_template, c, this);
+    if (c.has(StyleFlag::Default) && qobject_cast<QPushButton*>(w) != nullptr)
+        m_defaultId = c.id;
     if (c.id != -1) {
-        w->setObjectName(QString::number(c.id));
         m_controls.insert(c.id, w);
         m_ids.insert(w, c.id);
     }
@@ -356,7 +145,8 @@ bool CDialog::eventFilter(QObject* watched, QEvent* e)
         auto* w = static_cast<QWidget*>(watched);
         if (e->type() == QEvent::EnabledChange && m_ids.contains(w))
             applyColors(w, colorKindOf(w));
-        if (e->type() == QEvent::MouseButtonRelease && w->property(kNotify).toBool() &&
+        if (e->type() == QEvent::MouseButtonRelease &&
+            w->property(kNotifyClicksProperty).toBool() &&
             w->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
             OnCommand(controlIdOf(w), STN_CLICKED);
     }
@@ -381,9 +171,9 @@ void CDialog::AttachControl(int id, QWidget* control)
     control->setEnabled(placeholder->isEnabled());
     control->setFocusPolicy(placeholder->focusPolicy());
     control->setObjectName(placeholder->objectName());
-    control->setProperty(kControlId, id);
-    control->setProperty(kWindowClass, placeholder->property(kWindowClass));
-    control->setProperty(kNotify, placeholder->property(kNotify));
+    control->setProperty(kControlIdProperty, id);
+    control->setProperty(kWindowClassProperty, placeholder->property(kWindowClassProperty));
+    control->setProperty(kNotifyClicksProperty, placeholder->property(kNotifyClicksProperty));
     if (auto* from = qobject_cast<QAbstractButton*>(placeholder))
         if (auto* to = qobject_cast<QAbstractButton*>(control))
             to->setText(from->text());
@@ -458,10 +248,10 @@ QList<QWidget*> CDialog::RadioGroup(int firstId) const
     bool inGroup = false;
     for (const ControlTemplate& c : m_template.controls) {
         if (!inGroup) {
-            inGroup = c.id == firstId && isRadio(c);
+            inGroup = c.id == firstId && IsRadioButton(c);
             if (!inGroup)
                 continue;
-        } else if (!isRadio(c) || c.has(QStringLiteral("group"))) {
+        } else if (!IsRadioButton(c) || c.has(StyleFlag::Group)) {
             break;
         }
         if (QWidget* w = GetDlgItem(c.id))
@@ -492,7 +282,7 @@ void CDialog::FitLabels()
     // one-line label, check box or radio button whose text is wider in the desktop's
     // face grows to the right rather than wrap or cut its text.
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!w->property(kControlId).isValid())
+        if (!w->property(kControlIdProperty).isValid())
             continue;
         if (auto* label = qobject_cast<QLabel*>(w)) {
             if (label->text().isEmpty() || !label->pixmap().isNull())
@@ -521,8 +311,8 @@ int CDialog::DoModal()
         return -1;
     const QPoint before = pos();
     initialise();
-    if (!m_template.has(QStringLiteral("thickframe")))
-        setFixedSize(size());
+    // No template has a sizing border: a dialog keeps the size it opened with.
+    setFixedSize(size());
     // A dialog that its initialisation did not move opens centred over its owner.
     if (pos() == before)
         setAttribute(Qt::WA_Moved, false);
@@ -536,7 +326,7 @@ bool CDialog::Create(QWidget* parent)
         return false;
     setParent(parent, windowFlags());
     initialise();
-    if (m_template.has(QStringLiteral("visible")))
+    if (m_template.has(StyleFlag::Visible))
         show();
     return true;
 }

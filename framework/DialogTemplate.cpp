@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <atomic>
+
 namespace {
 
 // Rounds a * b / c to the nearest integer, halves away from zero.
@@ -23,12 +25,28 @@ QRect rectFrom(const QJsonValue& value)
     return QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
 }
 
-QStringList stringsFrom(const QJsonValue& value)
+std::atomic<UnknownStyleFlag> loadPolicy{UnknownStyleFlag::WarnAndIgnore};
+
+// The flags of one "style" array. `where` names the template (and the control) for
+// the error or the warning about a flag that is not one of StyleFlag.
+bool flagsFrom(const QJsonValue& value, const QString& where, UnknownStyleFlag unknown,
+               StyleFlags& flags, QString* error)
 {
-    QStringList out;
-    for (const QJsonValue& v : value.toArray())
-        out.append(v.toString());
-    return out;
+    for (const QJsonValue& v : value.toArray()) {
+        const QString name = v.toString();
+        if (const std::optional<StyleFlag> flag = StyleFlagFromName(name)) {
+            flags.set(*flag);
+            continue;
+        }
+        const QString message = QStringLiteral("%1: unknown style flag \"%2\"").arg(where, name);
+        if (unknown == UnknownStyleFlag::Refuse) {
+            if (error)
+                *error = message;
+            return false;
+        }
+        qWarning("%s; ignored", qUtf8Printable(message));
+    }
+    return true;
 }
 
 } // namespace
@@ -61,7 +79,8 @@ QSize DialogTemplate::mapDialogSize(const QSize& du) const
     return mapDialogRect(QRect(QPoint(0, 0), du)).size();
 }
 
-std::optional<DialogTemplate> ParseDialogTemplate(const QByteArray& json, QString* error)
+std::optional<DialogTemplate> ParseDialogTemplate(const QByteArray& json, QString* error,
+                                                  UnknownStyleFlag unknown)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
@@ -83,7 +102,9 @@ std::optional<DialogTemplate> ParseDialogTemplate(const QByteArray& json, QStrin
         return std::nullopt;
     }
     t.size = QSize(size[0].toInt(), size[1].toInt());
-    t.style = stringsFrom(o.value(QLatin1String("style")));
+    const QString where = QStringLiteral("dialog template %1").arg(t.id);
+    if (!flagsFrom(o.value(QLatin1String("style")), where, unknown, t.style, error))
+        return std::nullopt;
     for (const QJsonValue& v : o.value(QLatin1String("controls")).toArray()) {
         const QJsonObject c = v.toObject();
         ControlTemplate ct;
@@ -91,13 +112,17 @@ std::optional<DialogTemplate> ParseDialogTemplate(const QByteArray& json, QStrin
         ct.className = c.value(QLatin1String("class")).toString();
         ct.text = c.value(QLatin1String("text")).toString();
         ct.rect = rectFrom(c.value(QLatin1String("rect")));
-        ct.style = stringsFrom(c.value(QLatin1String("style")));
         ct.bitmap = c.value(QLatin1String("bitmap")).toInt();
         if (ct.className.isEmpty()) {
             if (error)
                 *error = QStringLiteral("control %1 has no class").arg(ct.id);
             return std::nullopt;
         }
+        const QString control =
+            ct.id == -1 ? QStringLiteral("%1, a %2 without identifier").arg(where, ct.className)
+                        : QStringLiteral("%1, control %2").arg(where).arg(ct.id);
+        if (!flagsFrom(c.value(QLatin1String("style")), control, unknown, ct.style, error))
+            return std::nullopt;
         t.controls.append(ct);
     }
     return t;
@@ -108,5 +133,14 @@ std::optional<DialogTemplate> LoadDialogTemplate(int templateId)
     QFile file(QStringLiteral(":/res/dialogs/%1.json").arg(templateId));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return ParseDialogTemplate(file.readAll());
+    QString error;
+    std::optional<DialogTemplate> t = ParseDialogTemplate(file.readAll(), &error, loadPolicy);
+    if (!t)
+        qWarning("%s: %s", qUtf8Printable(file.fileName()), qUtf8Printable(error));
+    return t;
+}
+
+void SetUnknownStyleFlagPolicy(UnknownStyleFlag policy)
+{
+    loadPolicy = policy;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "StyleFlags.h"
+
 #include <QList>
 #include <QRect>
 #include <QSize>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -15,10 +16,10 @@ struct ControlTemplate
     QString className; // button, static, edit, listview, listbox, combobox, tabcontrol
     QString text;
     QRect rect;
-    QStringList style; // tabstop, border, group, checkbox, radio, groupbox, default, ...
-    int bitmap = 0;    // bitmap resource of a picture static
+    StyleFlags style;
+    int bitmap = 0; // bitmap resource of a picture static
 
-    bool has(const QString& flag) const { return style.contains(flag); }
+    bool has(StyleFlag flag) const { return style.has(flag); }
 };
 
 // A dialog as the resource script describes it, kept as data under res/.
@@ -29,10 +30,10 @@ struct DialogTemplate
     QString font;
     int pointSize = 8;
     QSize size; // dialog units
-    QStringList style;
+    StyleFlags style;
     QList<ControlTemplate> controls;
 
-    bool has(const QString& flag) const { return style.contains(flag); }
+    bool has(StyleFlag flag) const { return style.has(flag); }
     const ControlTemplate* control(int controlId) const;
 
     // Pixels per four horizontal and per eight vertical dialog units: 6 x 13 for the
@@ -42,8 +43,21 @@ struct DialogTemplate
     QSize mapDialogSize(const QSize& dialogUnits) const;
 };
 
-// Parses a template from its JSON text; nothing when the text is not a template.
-std::optional<DialogTemplate> ParseDialogTemplate(const QByteArray& json, QString* error = nullptr);
+// What reading a template does with a style flag that is not one of StyleFlag.
+enum class UnknownStyleFlag
+{
+    Refuse,        // the template fails to load, and the error names the flag
+    WarnAndIgnore, // a warning names the flag; the template loads without it
+};
 
-// The template with this identifier from the program's resources.
+// Parses a template from its JSON text; nothing when the text is not a template. `error`
+// then says why, naming the template and, for an unknown style flag, the flag.
+std::optional<DialogTemplate>
+ParseDialogTemplate(const QByteArray& json, QString* error = nullptr,
+                    UnknownStyleFlag unknown = UnknownStyleFlag::Refuse);
+
+// The template with this identifier from the program's resources. By default an unknown
+// style flag is warned about and ignored, so that a user never loses a window over it;
+// the tests make it refuse the template instead.
 std::optional<DialogTemplate> LoadDialogTemplate(int templateId);
+void SetUnknownStyleFlagPolicy(UnknownStyleFlag policy);

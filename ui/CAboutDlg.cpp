@@ -30,10 +30,11 @@ bool CAboutDlg::OnInitDialog()
     resize(395, 270);
     // The banner comes from the program's own folder, wherever the program was
     // started from; the rest of the skin is read from the current folder.
-    LoadSkinBitmap(m_banner, programFolder() + QStringLiteral("/image/AboutTop.bmp"));
+    LoadSkinBitmap(m_banner, SkinFiles::AboutBanner.PathIn(programFolder()));
     m_client = rect();
-    if (m_ok.LoadStrip(QStringLiteral("./image/RegisterButtonOK.bmp")))
-        m_ok.setGeometry(250, m_client.top() + 207, 78, 20);
+    if (m_ok.LoadStrip(SkinFiles::AboutOkButton))
+        m_ok.setGeometry(
+            QRect(QPoint(250, m_client.top() + 207), SkinFiles::AboutOkButton.FrameSize()));
     setWindowTitle(QStringLiteral("About Tabloria 5.0"));
     SetDlgItemText(IDC_VERSION, QStringLiteral("Tabloria Version 5.0"));
     if (QWidget* link = GetDlgItem(IDC_LINK)) {

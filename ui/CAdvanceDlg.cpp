@@ -31,10 +31,10 @@ bool CAdvanceDlg::OnInitDialog()
     const int L = m_client.left();
     const int T = m_client.top();
 
-    m_tab.iconCount = 7;
-    LoadSkinBitmap(m_tab.iconStrip, QStringLiteral("./image/XPTabApp.bmp"));
-    if (LoadSkinBitmap(m_tab.tabFace, QStringLiteral("./image/tab_button1.bmp")) &&
-        LoadSkinBitmap(m_tab.stripBackground, QStringLiteral("./image/top_background1.bmp"))) {
+    m_tab.iconCount = SkinFiles::TabIcons.frames;
+    LoadSkinBitmap(m_tab.iconStrip, SkinFiles::TabIcons);
+    if (LoadSkinBitmap(m_tab.tabFace, SkinFiles::OptionsTabFace) &&
+        LoadSkinBitmap(m_tab.stripBackground, SkinFiles::OptionsTabStrip)) {
         m_tab.InsertItem(0, QStringLiteral("Description"));
         m_tab.InsertItem(1, QStringLiteral("Security"));
         m_tab.InsertItem(2, QStringLiteral("Advanced"));

@@ -95,11 +95,11 @@ void CConvertDlg::DoDataExchange(CDataExchange* pDX)
 bool CConvertDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (m_add.LoadStrip(QStringLiteral("./image/ButtonAddFile.bmp")) &&
-        m_remove.LoadStrip(QStringLiteral("./image/ButtonRemoveFile.bmp")) &&
-        m_removeAll.LoadStrip(QStringLiteral("./image/ButtonRemoveAll.bmp"))) {
-        for (CAlphaButton* b : {&m_add, &m_remove, &m_removeAll})
-            b->resize(129, 28);
+    if (m_add.LoadStrip(SkinFiles::AddFileButton) && m_remove.LoadStrip(SkinFiles::RemoveButton) &&
+        m_removeAll.LoadStrip(SkinFiles::RemoveAllButton)) {
+        m_add.resize(SkinFiles::AddFileButton.FrameSize());
+        m_remove.resize(SkinFiles::RemoveButton.FrameSize());
+        m_removeAll.resize(SkinFiles::RemoveAllButton.FrameSize());
     }
     m_list.acceptedExtensions = WorkbookExtensions();
     m_list.InsertColumn(0, QStringLiteral("Path"), 300);

@@ -86,26 +86,25 @@ bool CZembrinDlg::OnInitDialog()
     // with the words of the window's menu.
     m_minimise.setAccessibleName(QStringLiteral("Minimize"));
     m_close.setAccessibleName(QStringLiteral("Close"));
-    if (m_minimise.LoadStrip(QStringLiteral("./image/ButtonMin.bmp")) &&
-        m_close.LoadStrip(QStringLiteral("./image/ButtonClose.bmp"))) {
+    if (m_minimise.LoadStrip(SkinFiles::MinimiseButton) &&
+        m_close.LoadStrip(SkinFiles::CloseButton)) {
         m_minimise.setGeometry(MainWindowLayout::MinimiseButton(m_client));
         m_close.setGeometry(MainWindowLayout::CloseButton(m_client));
     }
-    if (m_home.LoadStrip(QStringLiteral("./image/ButtonHome.bmp")) &&
-        m_info.LoadStrip(QStringLiteral("./image/ButtonInfo.bmp")) &&
-        m_help.LoadStrip(QStringLiteral("./image/ButtonHelp.bmp"))) {
+    if (m_home.LoadStrip(SkinFiles::HomeButton) && m_info.LoadStrip(SkinFiles::InfoButton) &&
+        m_help.LoadStrip(SkinFiles::HelpButton)) {
         m_home.setGeometry(MainWindowLayout::HomeButton(m_client));
         m_info.setGeometry(MainWindowLayout::InfoButton(m_client));
         m_help.setGeometry(MainWindowLayout::HelpButton(m_client));
     }
-    if (m_convertButton.LoadStrip(QStringLiteral("./image/ButtonConvert.bmp")))
-        m_convertButton.resize(130, 39);
-    if (m_browse.LoadStrip(QStringLiteral("./image/ButtonBrowse.bmp")))
-        m_browse.resize(80, 23);
+    if (m_convertButton.LoadStrip(SkinFiles::ConvertButton))
+        m_convertButton.resize(SkinFiles::ConvertButton.FrameSize());
+    if (m_browse.LoadStrip(SkinFiles::BrowseButton))
+        m_browse.resize(SkinFiles::BrowseButton.FrameSize());
 
     m_skin.Load();
-    LoadSkinBitmap(m_progress.backgroundBitmap, QStringLiteral("./image/ProgressBK.bmp"));
-    LoadSkinBitmap(m_progress.barBitmap, QStringLiteral("./image/Progress.bmp"));
+    LoadSkinBitmap(m_progress.backgroundBitmap, SkinFiles::ProgressBackground);
+    LoadSkinBitmap(m_progress.barBitmap, SkinFiles::ProgressBar);
 
     m_tab.SetItemSize(QSize(10, 30));
 
@@ -173,10 +172,10 @@ void CZembrinDlg::OnRunOver(int pdfs, const QString& folder)
 
 void CZembrinDlg::SetUpTabStrip()
 {
-    m_tab.iconCount = 7;
-    LoadSkinBitmap(m_tab.iconStrip, QStringLiteral("./image/XPTabApp.bmp"));
-    if (!LoadSkinBitmap(m_tab.tabFace, QStringLiteral("./image/tab_button.bmp")) ||
-        !LoadSkinBitmap(m_tab.stripBackground, QStringLiteral("./image/top_background.bmp")))
+    m_tab.iconCount = SkinFiles::TabIcons.frames;
+    LoadSkinBitmap(m_tab.iconStrip, SkinFiles::TabIcons);
+    if (!LoadSkinBitmap(m_tab.tabFace, SkinFiles::MainTabFace) ||
+        !LoadSkinBitmap(m_tab.stripBackground, SkinFiles::MainTabStrip))
         return;
     m_tab.InsertItem(0, QStringLiteral("File(s) List"));
     m_tab.InsertItem(1, QStringLiteral("Advanced Options"));

@@ -68,19 +68,16 @@ void ThreeSliceFill(QPainter& dc, const QRect& target, const SkinImage& picture,
 
 void MainWindowSkin::Load()
 {
-    const auto load = [](SkinImage& target, const char* name) {
-        LoadSkinBitmap(target, QStringLiteral("./image/") + QLatin1String(name));
-    };
-    load(top, "Top.bmp");
-    load(left, "Left.bmp");
-    load(right, "Right.bmp");
-    load(bottom, "Bottom.bmp");
-    load(toolbar, "ButtonBK.bmp");
-    load(separator, "ButtonLine.bmp");
-    load(status, "Status.bmp");
-    load(frameLeft, "InsideDlgLeftBorder.bmp");
-    load(frameRight, "InsideDlgRightBorder.bmp");
-    load(frameBottom, "InsideDlgBottomBorder.bmp");
+    LoadSkinBitmap(top, SkinFiles::Top);
+    LoadSkinBitmap(left, SkinFiles::Left);
+    LoadSkinBitmap(right, SkinFiles::Right);
+    LoadSkinBitmap(bottom, SkinFiles::Bottom);
+    LoadSkinBitmap(toolbar, SkinFiles::ToolbarBand);
+    LoadSkinBitmap(separator, SkinFiles::ToolbarSeparator);
+    LoadSkinBitmap(status, SkinFiles::StatusPanel);
+    LoadSkinBitmap(frameLeft, SkinFiles::PageFrameLeft);
+    LoadSkinBitmap(frameRight, SkinFiles::PageFrameRight);
+    LoadSkinBitmap(frameBottom, SkinFiles::PageFrameBottom);
 }
 
 void MainWindowSkin::Paint(QPainter& dc, const QRect& client) const
@@ -169,6 +166,7 @@ QRegion RoundedWindowRegion(const QRect& client)
     return QRegion(path.toFillPolygon().toPolygon());
 }
 
+// A skinned button is as big as one frame of its strip.
 namespace MainWindowLayout {
 
 QRect TitleBand(const QRect& c)
@@ -177,11 +175,11 @@ QRect TitleBand(const QRect& c)
 }
 QRect MinimiseButton(const QRect& c)
 {
-    return {c.left() + c.width() - 76, c.top() + 2, 26, 17};
+    return {QPoint(c.left() + c.width() - 76, c.top() + 2), SkinFiles::MinimiseButton.FrameSize()};
 }
 QRect CloseButton(const QRect& c)
 {
-    return {c.left() + c.width() - 50, c.top() + 2, 42, 17};
+    return {QPoint(c.left() + c.width() - 50, c.top() + 2), SkinFiles::CloseButton.FrameSize()};
 }
 QRect Separator(const QRect& c, int index)
 {
@@ -189,15 +187,15 @@ QRect Separator(const QRect& c, int index)
 }
 QRect HomeButton(const QRect& c)
 {
-    return {c.left() + 153, c.top() + 59, 92, 36};
+    return {QPoint(c.left() + 153, c.top() + 59), SkinFiles::HomeButton.FrameSize()};
 }
 QRect InfoButton(const QRect& c)
 {
-    return {c.left() + 393, c.top() + 59, 92, 39};
+    return {QPoint(c.left() + 393, c.top() + 59), SkinFiles::InfoButton.FrameSize()};
 }
 QRect HelpButton(const QRect& c)
 {
-    return {c.left() + 512, c.top() + 59, 94, 39};
+    return {QPoint(c.left() + 512, c.top() + 59), SkinFiles::HelpButton.FrameSize()};
 }
 QRect TabStrip(const QRect& c)
 {

@@ -455,7 +455,7 @@ private slots:
         QImage picture(10, 20, QImage::Format_RGB32);
         picture.fill(Qt::blue);
         QPainter(&picture).fillRect(QRect(0, 0, 2, 20), Qt::red);
-        writeBmp(dir, QStringLiteral("image/list_hearder.bmp"), picture);
+        writeBmp(dir, QStringLiteral("image/") + SkinFiles::ListHeader.FileName(), picture);
         const QString before = QDir::currentPath();
         QDir::setCurrent(dir.path());
         CHeaderCtrlEx header;

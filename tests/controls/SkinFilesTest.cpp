@@ -1,41 +1,81 @@
 #include "SkinBitmap.h"
+#include "SkinManifest.h"
 
+#include <QDir>
 #include <QTest>
 
-// Runs in the program folder, where the build put the skin: ./image/... Every file has
-// its double (name@2x.bmp) at exactly twice the size, drawn with the same geometry.
+#include <algorithm>
+
+namespace {
+
+QString nameOf(const SkinFile& file)
+{
+    return QString::fromLatin1(file.name.data(), static_cast<qsizetype>(file.name.size()));
+}
+
+// The rows of a data table: one per file of the manifest of the given kind.
+void addFiles(std::initializer_list<SkinKind> kinds)
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < static_cast<int>(SkinFiles::All.size()); ++i) {
+        const SkinFile& file = SkinFiles::All[static_cast<std::size_t>(i)];
+        if (std::find(kinds.begin(), kinds.end(), file.kind) != kinds.end())
+            QTest::newRow(qPrintable(nameOf(file))) << i;
+    }
+}
+
+const SkinFile& fetchFile()
+{
+    QFETCH(int, index);
+    return SkinFiles::All[static_cast<std::size_t>(index)];
+}
+
+} // namespace
+
+// Runs in the program folder, where the build put the skin: ./image/... Every file of
+// the manifest is there with its double (name@2x.bmp) at exactly twice the size, drawn
+// with the same geometry, and nothing else is.
 class SkinFilesTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void buttonStripsHoldFiveFramesOfTheButtonSize_data()
+    void everyFileHasItsManifestSize_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QSize>("frame");
-        QTest::newRow("minimise") << "ButtonMin.bmp" << QSize(26, 17);
-        QTest::newRow("close") << "ButtonClose.bmp" << QSize(42, 17);
-        QTest::newRow("Home") << "ButtonHome.bmp" << QSize(92, 36);
-        QTest::newRow("Info") << "ButtonInfo.bmp" << QSize(92, 39);
-        QTest::newRow("Help") << "ButtonHelp.bmp" << QSize(94, 39);
-        QTest::newRow("Convert") << "ButtonConvert.bmp" << QSize(130, 39);
-        QTest::newRow("Browse") << "ButtonBrowse.bmp" << QSize(80, 23);
-        QTest::newRow("Add file(s)") << "ButtonAddFile.bmp" << QSize(129, 28);
-        QTest::newRow("Remove") << "ButtonRemoveFile.bmp" << QSize(129, 28);
-        QTest::newRow("Remove All") << "ButtonRemoveAll.bmp" << QSize(129, 28);
-        QTest::newRow("about OK") << "RegisterButtonOK.bmp" << QSize(78, 20);
+        addFiles({SkinKind::AlphaStrip, SkinKind::ColorKeyed, SkinKind::Plain});
     }
+    void everyFileHasItsManifestSize()
+    {
+        const SkinFile& file = fetchFile();
+        SkinImage image;
+        QVERIFY(LoadSkinBitmap(image, file));
+        QCOMPARE(image.size(), file.size);
+        QCOMPARE(image.Double().size(), file.size * 2);
+    }
+
+    void theSkinFolderHoldsOnlyManifestFiles()
+    {
+        QStringList expected;
+        for (const SkinFile& file : SkinFiles::All)
+            expected << file.FileName() << QFileInfo(DoubleSizePath(file.FileName())).fileName();
+        QStringList found = QDir(QStringLiteral("./image")).entryList(QDir::Files);
+        expected.sort();
+        found.sort();
+        QCOMPARE(found, expected);
+    }
+
+    void buttonStripsHoldFiveFramesOfTheButtonSize_data() { addFiles({SkinKind::AlphaStrip}); }
     void buttonStripsHoldFiveFramesOfTheButtonSize()
     {
-        QFETCH(QString, file);
-        QFETCH(QSize, frame);
+        const SkinFile& file = fetchFile();
         SkinImage loaded;
-        QVERIFY(LoadSkinBitmap(loaded, QStringLiteral("./image/") + file));
-        QCOMPARE(loaded.size(), QSize(frame.width() * 5, frame.height()));
+        QVERIFY(LoadSkinBitmap(loaded, file));
+        QCOMPARE(file.frames, 5);
+        QCOMPARE(loaded.size(), QSize(file.FrameSize().width() * 5, file.FrameSize().height()));
         QCOMPARE(loaded.Double().size(), loaded.size() * 2);
         for (const int scale : {1, 2}) {
             const QImage& strip = scale == 1 ? loaded : loaded.Double();
-            const QSize f = frame * scale;
+            const QSize f = file.FrameSize() * scale;
             // The mask: opaque in the middle, transparent in the corner, soft in between.
             const int m = 4 * f.width();
             QCOMPARE(qBlue(strip.pixel(m + f.width() / 2, f.height() / 2)), 255);
@@ -57,12 +97,27 @@ private slots:
         }
     }
 
+    // The key colour cuts out the top corners of every frame of a colour-keyed strip.
+    void colorKeyedFramesHaveKeyedCorners_data() { addFiles({SkinKind::ColorKeyed}); }
+    void colorKeyedFramesHaveKeyedCorners()
+    {
+        const SkinFile& file = fetchFile();
+        SkinImage loaded;
+        QVERIFY(LoadSkinBitmap(loaded, file));
+        for (const QImage* image : {static_cast<const QImage*>(&loaded), &loaded.Double()}) {
+            const int frame = image->width() / file.frames;
+            for (int k = 0; k < file.frames; ++k) {
+                QCOMPARE(image->pixel(k * frame, 0) | 0xFF000000u, SkinColorKey);
+                QCOMPARE(image->pixel(k * frame + frame - 1, 0) | 0xFF000000u, SkinColorKey);
+            }
+        }
+    }
+
     void tabFacesHaveKeyedEdgesAndAPlainMiddle()
     {
-        for (const QString& file :
-             {QStringLiteral("tab_button.bmp"), QStringLiteral("tab_button1.bmp")}) {
+        for (const SkinFile& file : {SkinFiles::MainTabFace, SkinFiles::OptionsTabFace}) {
             SkinImage loaded;
-            QVERIFY(LoadSkinBitmap(loaded, QStringLiteral("./image/") + file));
+            QVERIFY(LoadSkinBitmap(loaded, file));
             QVERIFY(!loaded.Double().isNull());
             for (const QImage* face : {static_cast<const QImage*>(&loaded), &loaded.Double()}) {
                 const int half = face->width() / 2;
@@ -75,38 +130,6 @@ private slots:
                 }
             }
         }
-    }
-
-    void otherFilesHaveTheSizesTheirReadersUse_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("title band") << "Top.bmp" << QSize(774, 53);
-        QTest::newRow("left edge") << "Left.bmp" << QSize(9, 12);
-        QTest::newRow("right edge") << "Right.bmp" << QSize(9, 12);
-        QTest::newRow("bottom edge") << "Bottom.bmp" << QSize(4, 9);
-        QTest::newRow("toolbar band") << "ButtonBK.bmp" << QSize(4, 50);
-        QTest::newRow("separator") << "ButtonLine.bmp" << QSize(2, 50);
-        QTest::newRow("status panel") << "Status.bmp" << QSize(750, 84);
-        QTest::newRow("progress background") << "ProgressBK.bmp" << QSize(463, 13);
-        QTest::newRow("progress bar") << "Progress.bmp" << QSize(463, 13);
-        QTest::newRow("page frame left") << "InsideDlgLeftBorder.bmp" << QSize(8, 16);
-        QTest::newRow("page frame right") << "InsideDlgRightBorder.bmp" << QSize(9, 16);
-        QTest::newRow("page frame bottom") << "InsideDlgBottomBorder.bmp" << QSize(4, 5);
-        QTest::newRow("icons") << "XPTabApp.bmp" << QSize(7 * 16, 16);
-        QTest::newRow("main strip") << "top_background.bmp" << QSize(20, 35);
-        QTest::newRow("options strip") << "top_background1.bmp" << QSize(20, 30);
-        QTest::newRow("list header") << "list_hearder.bmp" << QSize(10, 24);
-        QTest::newRow("about banner") << "AboutTop.bmp" << QSize(395, 42);
-    }
-    void otherFilesHaveTheSizesTheirReadersUse()
-    {
-        QFETCH(QString, file);
-        QFETCH(QSize, size);
-        SkinImage image;
-        QVERIFY(LoadSkinBitmap(image, QStringLiteral("./image/") + file));
-        QCOMPARE(image.size(), size);
-        QCOMPARE(image.Double().size(), size * 2);
     }
 };
 

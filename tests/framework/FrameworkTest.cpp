@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -106,6 +108,10 @@ class FrameworkTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A template with a flag the framework does not know fails to load here, where the
+    // program would only warn.
+    void initTestCase() { SetUnknownStyleFlagPolicy(UnknownStyleFlag::Refuse); }
+
     void cleanup()
     {
         MessageBoxes::Reset();
@@ -137,6 +143,58 @@ private slots:
         QCOMPARE(t->mapDialogSize(t->size), pixels);
         for (const ControlTemplate& c : t->controls)
             QVERIFY2(!c.rect.isNull() || c.rect.width() == 0, qPrintable(QString::number(c.id)));
+    }
+
+    void everyTemplateUnderResHasOnlyKnownFlags()
+    {
+        const QDir dialogs(QStringLiteral(":/res/dialogs"));
+        const QStringList names = dialogs.entryList({QStringLiteral("*.json")});
+        QVERIFY(names.size() >= 9);
+        for (const QString& name : names) {
+            QFile file(dialogs.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QString error;
+            QVERIFY2(ParseDialogTemplate(file.readAll(), &error, UnknownStyleFlag::Refuse),
+                     qPrintable(name + QLatin1String(": ") + error));
+        }
+    }
+
+    void unknownFlagIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("the dialog's")
+            << QByteArray(R"({"id": 901, "size": [10, 10], "style": ["child", "resizable"],
+                             "controls": [{"id": 1005, "class": "button", "style": ["checkbox"]}]})")
+            << QStringLiteral("dialog template 901: unknown style flag \"resizable\"");
+        QTest::newRow("a control's")
+            << QByteArray(R"({"id": 902, "size": [10, 10], "style": ["child"],
+                             "controls": [{"id": 1005, "class": "button",
+                                           "style": ["checkbox", "Checkbox"]}]})")
+            << QStringLiteral("dialog template 902, control 1005: unknown style flag \"Checkbox\"");
+        QTest::newRow("an unnamed control's")
+            << QByteArray(R"({"id": 903, "size": [10, 10], "style": ["child"],
+                             "controls": [{"class": "static", "style": ["sunken"]},
+                                          {"id": 1005, "class": "button", "style": ["checkbox"]}]})")
+            << QStringLiteral("dialog template 903, a static without identifier: unknown style "
+                              "flag \"sunken\"");
+    }
+    void unknownFlagIsNamed()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, where);
+        QString error;
+        QVERIFY(!ParseDialogTemplate(json, &error, UnknownStyleFlag::Refuse));
+        QCOMPARE(error, where);
+
+        // The program keeps the window and drops only the flag.
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(where + QLatin1String("; ignored")));
+        const std::optional<DialogTemplate> kept =
+            ParseDialogTemplate(json, &error, UnknownStyleFlag::WarnAndIgnore);
+        QVERIFY(kept.has_value());
+        QVERIFY(kept->has(StyleFlag::Child));
+        QVERIFY(kept->controls.last().has(StyleFlag::CheckBox));
+        QVERIFY(!kept->controls.last().has(StyleFlag::Radio));
     }
 
     void controlsSitAtTheirPixelRectangles_data()

@@ -28,7 +28,7 @@ public:
         setAutoFillBackground(false);
         addCaption(QStringLiteral("Add file(s): normal, hover, pressed, disabled"), 16, 10);
         for (int state = 0; state < 4; ++state) {
-            auto* b = button(QStringLiteral("./image/ButtonAddFile.bmp"), 16 + state * 140, 30);
+            auto* b = button(SkinFiles::AddFileButton, 16 + state * 140, 30);
             if (state == 1)
                 b->hover = 1;
             if (state == 2) {
@@ -40,9 +40,9 @@ public:
         }
         addCaption(QStringLiteral("Convert and Browse: normal, hover, pressed, disabled"), 16, 70);
         for (int state = 0; state < 4; ++state) {
-            auto* c = button(QStringLiteral("./image/ButtonConvert.bmp"), 16 + state * 140, 90);
-            auto* b = button(QStringLiteral("./image/ButtonBrowse.bmp"), 580 + (state % 2) * 110,
-                             90 + (state / 2) * 28);
+            auto* c = button(SkinFiles::ConvertButton, 16 + state * 140, 90);
+            auto* b =
+                button(SkinFiles::BrowseButton, 580 + (state % 2) * 110, 90 + (state / 2) * 28);
             for (CAlphaButton* x : {c, b}) {
                 if (state == 1)
                     x->hover = 1;
@@ -57,41 +57,40 @@ public:
         addCaption(
             QStringLiteral("Remove, Remove All, OK, and the title-bar buttons (normal, hover)"), 16,
             150);
-        button(QStringLiteral("./image/ButtonRemoveFile.bmp"), 16, 170);
-        button(QStringLiteral("./image/ButtonRemoveAll.bmp"), 156, 170);
-        button(QStringLiteral("./image/RegisterButtonOK.bmp"), 296, 174);
+        button(SkinFiles::RemoveButton, 16, 170);
+        button(SkinFiles::RemoveAllButton, 156, 170);
+        button(SkinFiles::AboutOkButton, 296, 174);
         m_titleBand = QRect(390, 166, 200, 34);
-        button(QStringLiteral("./image/ButtonMin.bmp"), 400, 174);
-        button(QStringLiteral("./image/ButtonClose.bmp"), 428, 174);
-        button(QStringLiteral("./image/ButtonMin.bmp"), 490, 174)->hover = 1;
-        button(QStringLiteral("./image/ButtonClose.bmp"), 518, 174)->hover = 1;
+        button(SkinFiles::MinimiseButton, 400, 174);
+        button(SkinFiles::CloseButton, 428, 174);
+        button(SkinFiles::MinimiseButton, 490, 174)->hover = 1;
+        button(SkinFiles::CloseButton, 518, 174)->hover = 1;
 
         addCaption(QStringLiteral(
                        "Toolbar: Home, Info, Help (normal) and Info hovered, on the toolbar band"),
                    16, 210);
         m_toolbar = QRect(16, 228, 520, 50);
-        button(QStringLiteral("./image/ButtonHome.bmp"), 30, 234);
-        button(QStringLiteral("./image/ButtonInfo.bmp"), 150, 234);
-        button(QStringLiteral("./image/ButtonHelp.bmp"), 270, 234);
-        button(QStringLiteral("./image/ButtonInfo.bmp"), 400, 234)->hover = 1;
+        button(SkinFiles::HomeButton, 30, 234);
+        button(SkinFiles::InfoButton, 150, 234);
+        button(SkinFiles::HelpButton, 270, 234);
+        button(SkinFiles::InfoButton, 400, 234)->hover = 1;
 
         addCaption(QStringLiteral("Progress: 3 of 10"), 560, 210);
         auto* progress = new CBmpProgCtrl(this);
         progress->setGeometry(560, 236, 240, 13);
-        LoadSkinBitmap(progress->backgroundBitmap, QStringLiteral("./image/ProgressBK.bmp"));
-        LoadSkinBitmap(progress->barBitmap, QStringLiteral("./image/Progress.bmp"));
+        LoadSkinBitmap(progress->backgroundBitmap, SkinFiles::ProgressBackground);
+        LoadSkinBitmap(progress->barBitmap, SkinFiles::ProgressBar);
         progress->position = 3;
         progress->range = 10;
         progress->showBar = 1;
 
         addCaption(QStringLiteral("Tab strips of the main window and of the options"), 16, 290);
-        auto* mainTabs = tabs(
-            QStringLiteral("./image/tab_button.bmp"), QStringLiteral("./image/top_background.bmp"),
-            {QStringLiteral("File(s) List"), QStringLiteral("Advanced Options")}, 160, 30);
+        auto* mainTabs =
+            tabs(SkinFiles::MainTabFace, SkinFiles::MainTabStrip,
+                 {QStringLiteral("File(s) List"), QStringLiteral("Advanced Options")}, 160, 30);
         mainTabs->setGeometry(16, 310, 380, 35);
         auto* optionTabs = tabs(
-            QStringLiteral("./image/tab_button1.bmp"),
-            QStringLiteral("./image/top_background1.bmp"),
+            SkinFiles::OptionsTabFace, SkinFiles::OptionsTabStrip,
             {QStringLiteral("Description"), QStringLiteral("Security"), QStringLiteral("Advanced")},
             100, 20);
         optionTabs->setCurrentIndex(1);
@@ -122,9 +121,9 @@ protected:
         p.fillRect(rect(), QColor(191, 219, 255));
         p.fillRect(QRect(0, 0, width(), 160), QColor(224, 234, 246));
         SkinImage band, top;
-        if (LoadSkinBitmap(band, QStringLiteral("./image/ButtonBK.bmp")))
+        if (LoadSkinBitmap(band, SkinFiles::ToolbarBand))
             p.drawImage(m_toolbar, band, band.rect());
-        if (LoadSkinBitmap(top, QStringLiteral("./image/Top.bmp")))
+        if (LoadSkinBitmap(top, SkinFiles::Top))
             p.drawImage(m_titleBand, top, QRect(560, 8, m_titleBand.width(), m_titleBand.height()));
         p.fillRect(m_optionPage, Qt::white);
         FillVerticalGradient(p, m_gradient);
@@ -141,7 +140,7 @@ private:
         label->adjustSize();
     }
 
-    CAlphaButton* button(const QString& strip, int x, int y)
+    CAlphaButton* button(const SkinFile& strip, int x, int y)
     {
         auto* b = new CAlphaButton(this);
         b->move(x, y);
@@ -151,12 +150,12 @@ private:
         return b;
     }
 
-    CXPTabCtrl* tabs(const QString& face, const QString& background, const QStringList& names,
+    CXPTabCtrl* tabs(const SkinFile& face, const SkinFile& background, const QStringList& names,
                      int minWidth, int height)
     {
         auto* strip = new CXPTabCtrl(this);
-        strip->iconCount = 7;
-        LoadSkinBitmap(strip->iconStrip, QStringLiteral("./image/XPTabApp.bmp"));
+        strip->iconCount = SkinFiles::TabIcons.frames;
+        LoadSkinBitmap(strip->iconStrip, SkinFiles::TabIcons);
         if (LoadSkinBitmap(strip->tabFace, face) &&
             LoadSkinBitmap(strip->stripBackground, background)) {
             for (int i = 0; i < names.size(); ++i)

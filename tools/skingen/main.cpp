@@ -6,6 +6,8 @@
 //
 //   tabloria-skingen <source folder> [--sheet contact.png]
 
+#include "SkinManifest.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +20,7 @@
 #include <QPainterPath>
 #include <QTextStream>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -273,9 +276,10 @@ ButtonLook toolbarLook()
     return look;
 }
 
-QImage buttonStrip(int w, int h, const QString& label, const ButtonLook& look,
+QImage buttonStrip(const SkinFile& file, const QString& label, const ButtonLook& look,
                    const Glyph& glyph = {}, int fontSize = 12, int glyphSize = 14)
 {
+    const int w = file.FrameSize().width(), h = file.FrameSize().height();
     QImage strip = canvas(w * 5, h, Qt::black);
     QPainter p(&strip);
     p.setRenderHint(QPainter::Antialiasing);
@@ -334,8 +338,9 @@ QImage buttonStrip(int w, int h, const QString& label, const ButtonLook& look,
 
 // ---- frame pieces ----
 
-QImage titleBand(int w, int h)
+QImage titleBand(QSize size)
 {
+    const int w = size.width(), h = size.height();
     QImage image = canvas(w, h, deepBlue);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -368,9 +373,9 @@ QImage titleBand(int w, int h)
 }
 
 // A vertical edge: outer rim, then the window colour.
-QImage sideEdge(bool left)
+QImage sideEdge(QSize size, bool left)
 {
-    const int w = 9, h = 12;
+    const int w = size.width(), h = size.height();
     QImage image = canvas(w, h, windowBlue);
     QPainter p(&image);
     for (int x = 0; x < w; ++x) {
@@ -401,9 +406,9 @@ QImage sideEdge(bool left)
     return image;
 }
 
-QImage bottomEdge()
+QImage bottomEdge(QSize size)
 {
-    const int w = 4, h = 9;
+    const int w = size.width(), h = size.height();
     QImage image = canvas(w, h, windowBlue);
     for (int y = 0; y < h; ++y) {
         const int fromBottom = h - 1 - y;
@@ -417,36 +422,37 @@ QImage bottomEdge()
     return image;
 }
 
-QImage toolbarBand()
+QImage toolbarBand(QSize size)
 {
-    QImage image = canvas(4, 50, windowBlue);
+    const int w = size.width(), h = size.height();
+    QImage image = canvas(w, h, windowBlue);
     QPainter p(&image);
-    p.fillRect(QRect(0, 0, 4, 50), vertical(0, 50, QColor(246, 250, 255), QColor(206, 226, 252)));
-    p.fillRect(QRect(0, 0, 4, 1), QColor(255, 255, 255));
-    p.fillRect(QRect(0, 49, 4, 1), lineBlue);
+    p.fillRect(QRect(0, 0, w, h), vertical(0, h, QColor(246, 250, 255), QColor(206, 226, 252)));
+    p.fillRect(QRect(0, 0, w, 1), QColor(255, 255, 255));
+    p.fillRect(QRect(0, h - 1, w, 1), lineBlue);
     return image;
 }
 
-QImage toolbarSeparator()
+QImage toolbarSeparator(QSize size)
 {
-    QImage image = canvas(2, 50, windowBlue);
-    for (int y = 0; y < 50; ++y) {
-        const QColor band = QColor::fromRgbF(0, 0, 0); // replaced below
-        Q_UNUSED(band);
-        const qreal t = y / 49.0;
+    const int h = size.height();
+    QImage image = canvas(size.width(), h, windowBlue);
+    for (int y = 0; y < h; ++y) {
+        const qreal t = y / (h - 1.0);
         const QColor bg(static_cast<int>(246 - 40 * t), static_cast<int>(250 - 24 * t),
                         static_cast<int>(255 - 3 * t));
-        const bool ends = y < 8 || y > 41;
+        const bool ends = y < 8 || y > h - 9;
         dot(image, 0, y, ends ? bg : lineBlue);
         dot(image, 1, y, ends ? bg : Qt::white);
     }
-    dot(image, 0, 49, lineBlue);
-    dot(image, 1, 49, lineBlue);
+    dot(image, 0, h - 1, lineBlue);
+    dot(image, 1, h - 1, lineBlue);
     return image;
 }
 
-QImage statusPanel(int w, int h)
+QImage statusPanel(QSize size)
 {
+    const int w = size.width(), h = size.height();
     QImage image = canvas(w, h, windowBlue);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -460,8 +466,9 @@ QImage statusPanel(int w, int h)
     return image;
 }
 
-QImage progressBack(int w, int h)
+QImage progressBack(QSize size)
 {
+    const int w = size.width(), h = size.height();
     QImage image = canvas(w, h, QColor(226, 236, 250));
     QPainter p(&image);
     p.fillRect(image.rect(), vertical(0, h, QColor(206, 222, 244), QColor(238, 244, 252)));
@@ -470,8 +477,9 @@ QImage progressBack(int w, int h)
     return image;
 }
 
-QImage progressBar(int w, int h)
+QImage progressBar(QSize size)
 {
+    const int w = size.width(), h = size.height();
     QImage image = canvas(w, h, deepBlue);
     QPainter p(&image);
     p.fillRect(image.rect(), vertical(0, h, QColor(132, 182, 246), QColor(58, 108, 186)));
@@ -486,9 +494,9 @@ QImage progressBar(int w, int h)
 }
 
 // Page frame edges: the page colour, a rule, and the window colour outside.
-QImage pageEdge(bool left)
+QImage pageEdge(QSize size, bool left)
 {
-    const int w = left ? 8 : 9, h = 16;
+    const int w = size.width(), h = size.height();
     QImage image = canvas(w, h, pageBlue);
     const int ruleX = left ? 1 : w - 2;
     for (int y = 0; y < h; ++y)
@@ -512,10 +520,10 @@ QImage pageEdge(bool left)
     return image;
 }
 
-QImage pageBottom()
+QImage pageBottom(QSize size)
 {
-    QImage image = canvas(4, 5, pageBlue);
-    for (int x = 0; x < 4; ++x) {
+    QImage image = canvas(size.width(), size.height(), pageBlue);
+    for (int x = 0; x < size.width(); ++x) {
         dot(image, x, 2, lineBlue);
         dot(image, x, 3, windowBlue);
         dot(image, x, 4, windowBlue);
@@ -562,8 +570,9 @@ QImage tabFace(int halfWidth, const QImage& background, const QColor& selectedTo
     return image;
 }
 
-QImage stripBackground(int w, int h, const QColor& from, const QColor& to, const QColor& rule)
+QImage stripBackground(QSize size, const QColor& from, const QColor& to, const QColor& rule)
 {
+    const int w = size.width(), h = size.height();
     QImage image = canvas(w, h, from);
     QPainter p(&image);
     p.fillRect(image.rect(), vertical(0, h, from, to));
@@ -571,10 +580,10 @@ QImage stripBackground(int w, int h, const QColor& from, const QColor& to, const
     return image;
 }
 
-QImage iconStrip()
+QImage iconStrip(const SkinFile& file)
 {
-    const int s = 16;
-    QImage image = canvas(s * 7, s, magenta);
+    const int s = file.FrameSize().width();
+    QImage image = canvas(s * file.frames, s, magenta);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
     auto at = [&](int k) { return QRect(k * s, 0, s, s); };
@@ -608,9 +617,9 @@ QImage iconStrip()
     return image;
 }
 
-QImage listHeader()
+QImage listHeader(QSize size)
 {
-    const int w = 10, h = 24;
+    const int w = size.width(), h = size.height();
     QImage image = canvas(w, h, Qt::white);
     QPainter p(&image);
     p.fillRect(QRect(2, 0, w - 2, h), vertical(0, h, QColor(255, 255, 255), QColor(214, 231, 252)));
@@ -659,8 +668,9 @@ QImage logo(int size, const QColor& background)
     return image;
 }
 
-QImage aboutBanner(int w, int h)
+QImage aboutBanner(QSize size)
 {
+    const int w = size.width(), h = size.height();
     QImage image = canvas(w, h, deepBlue);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -690,63 +700,83 @@ QImage folderPicture()
 
 std::vector<Skin> drawSkin()
 {
+    using namespace SkinFiles;
     std::vector<Skin> skin;
-    auto add = [&](const QString& path, const QImage& image) { skin.push_back({path, image}); };
+    auto add = [&](const SkinFile& file, const QImage& image) {
+        skin.push_back({QStringLiteral("image/") + file.FileName(), image});
+    };
     const ButtonLook soft = softLook();
     const ButtonLook tool = toolbarLook();
-    const QString img = QStringLiteral("image/");
 
-    add(img + QStringLiteral("Top.bmp"), titleBand(774, 53));
-    add(img + QStringLiteral("Left.bmp"), sideEdge(true));
-    add(img + QStringLiteral("Right.bmp"), sideEdge(false));
-    add(img + QStringLiteral("Bottom.bmp"), bottomEdge());
-    add(img + QStringLiteral("ButtonBK.bmp"), toolbarBand());
-    add(img + QStringLiteral("ButtonLine.bmp"), toolbarSeparator());
-    add(img + QStringLiteral("Status.bmp"), statusPanel(750, 84));
-    add(img + QStringLiteral("ProgressBK.bmp"), progressBack(463, 13));
-    add(img + QStringLiteral("Progress.bmp"), progressBar(463, 13));
-    add(img + QStringLiteral("InsideDlgLeftBorder.bmp"), pageEdge(true));
-    add(img + QStringLiteral("InsideDlgRightBorder.bmp"), pageEdge(false));
-    add(img + QStringLiteral("InsideDlgBottomBorder.bmp"), pageBottom());
-    add(img + QStringLiteral("ButtonMin.bmp"),
-        buttonStrip(26, 17, {}, titleLook(false), glyphDash, 12, 12));
-    add(img + QStringLiteral("ButtonClose.bmp"),
-        buttonStrip(42, 17, {}, titleLook(true), glyphClose, 12, 12));
-    add(img + QStringLiteral("ButtonHome.bmp"),
-        buttonStrip(92, 36, QStringLiteral("Home"), tool, glyphHome, 13, 20));
-    add(img + QStringLiteral("ButtonInfo.bmp"),
-        buttonStrip(92, 39, QStringLiteral("Info"), tool, glyphInfo, 13, 20));
-    add(img + QStringLiteral("ButtonHelp.bmp"),
-        buttonStrip(94, 39, QStringLiteral("Help"), tool, glyphHelp, 13, 20));
-    add(img + QStringLiteral("ButtonConvert.bmp"),
-        buttonStrip(130, 39, QStringLiteral("Convert"), primaryLook(), glyphArrow, 15, 18));
-    add(img + QStringLiteral("ButtonBrowse.bmp"),
-        buttonStrip(80, 23, QStringLiteral("Browse"), soft, glyphFolder, 11, 13));
-    add(img + QStringLiteral("XPTabApp.bmp"), iconStrip());
-    const QImage mainStrip = stripBackground(20, 35, windowBlue, QColor(182, 212, 252), lineBlue);
-    const QImage optionStrip = stripBackground(20, 30, pageBlue, QColor(218, 230, 245), lineBlue);
-    add(img + QStringLiteral("tab_button.bmp"),
-        tabFace(24, mainStrip, QColor(250, 252, 255), pageBlue, QColor(214, 231, 252),
-                QColor(184, 210, 244), lineBlue));
-    add(img + QStringLiteral("top_background.bmp"), mainStrip);
-    add(img + QStringLiteral("tab_button1.bmp"),
-        tabFace(24, optionStrip, QColor(255, 255, 255), QColor(255, 255, 255),
-                QColor(240, 245, 252), QColor(214, 228, 246), lineBlue));
-    add(img + QStringLiteral("top_background1.bmp"), optionStrip);
-    add(img + QStringLiteral("ButtonAddFile.bmp"),
-        buttonStrip(129, 28, QStringLiteral("Add file(s)"), soft, glyphPlus, 12, 14));
-    add(img + QStringLiteral("ButtonRemoveFile.bmp"),
-        buttonStrip(129, 28, QStringLiteral("Remove"), soft, glyphMinus, 12, 14));
-    add(img + QStringLiteral("ButtonRemoveAll.bmp"),
-        buttonStrip(129, 28, QStringLiteral("Remove All"), soft, glyphCross, 12, 14));
-    add(img + QStringLiteral("list_hearder.bmp"), listHeader());
-    add(img + QStringLiteral("AboutTop.bmp"), aboutBanner(395, 42));
-    add(img + QStringLiteral("RegisterButtonOK.bmp"),
-        buttonStrip(78, 20, QStringLiteral("OK"), soft, {}, 12, 0));
+    add(Top, titleBand(Top.size));
+    add(Left, sideEdge(Left.size, true));
+    add(Right, sideEdge(Right.size, false));
+    add(Bottom, bottomEdge(Bottom.size));
+    add(ToolbarBand, toolbarBand(ToolbarBand.size));
+    add(ToolbarSeparator, toolbarSeparator(ToolbarSeparator.size));
+    add(StatusPanel, statusPanel(StatusPanel.size));
+    add(ProgressBackground, progressBack(ProgressBackground.size));
+    add(ProgressBar, progressBar(ProgressBar.size));
+    add(PageFrameLeft, pageEdge(PageFrameLeft.size, true));
+    add(PageFrameRight, pageEdge(PageFrameRight.size, false));
+    add(PageFrameBottom, pageBottom(PageFrameBottom.size));
+    add(MinimiseButton, buttonStrip(MinimiseButton, {}, titleLook(false), glyphDash, 12, 12));
+    add(CloseButton, buttonStrip(CloseButton, {}, titleLook(true), glyphClose, 12, 12));
+    add(HomeButton, buttonStrip(HomeButton, QStringLiteral("Home"), tool, glyphHome, 13, 20));
+    add(InfoButton, buttonStrip(InfoButton, QStringLiteral("Info"), tool, glyphInfo, 13, 20));
+    add(HelpButton, buttonStrip(HelpButton, QStringLiteral("Help"), tool, glyphHelp, 13, 20));
+    add(ConvertButton,
+        buttonStrip(ConvertButton, QStringLiteral("Convert"), primaryLook(), glyphArrow, 15, 18));
+    add(BrowseButton,
+        buttonStrip(BrowseButton, QStringLiteral("Browse"), soft, glyphFolder, 11, 13));
+    add(TabIcons, iconStrip(TabIcons));
+    const QImage mainStrip =
+        stripBackground(MainTabStrip.size, windowBlue, QColor(182, 212, 252), lineBlue);
+    const QImage optionStrip =
+        stripBackground(OptionsTabStrip.size, pageBlue, QColor(218, 230, 245), lineBlue);
+    add(MainTabFace, tabFace(MainTabFace.FrameSize().width(), mainStrip, QColor(250, 252, 255),
+                             pageBlue, QColor(214, 231, 252), QColor(184, 210, 244), lineBlue));
+    add(MainTabStrip, mainStrip);
+    add(OptionsTabFace,
+        tabFace(OptionsTabFace.FrameSize().width(), optionStrip, QColor(255, 255, 255),
+                QColor(255, 255, 255), QColor(240, 245, 252), QColor(214, 228, 246), lineBlue));
+    add(OptionsTabStrip, optionStrip);
+    add(AddFileButton,
+        buttonStrip(AddFileButton, QStringLiteral("Add file(s)"), soft, glyphPlus, 12, 14));
+    add(RemoveButton,
+        buttonStrip(RemoveButton, QStringLiteral("Remove"), soft, glyphMinus, 12, 14));
+    add(RemoveAllButton,
+        buttonStrip(RemoveAllButton, QStringLiteral("Remove All"), soft, glyphCross, 12, 14));
+    add(ListHeader, listHeader(ListHeader.size));
+    add(AboutBanner, aboutBanner(AboutBanner.size));
+    add(AboutOkButton, buttonStrip(AboutOkButton, QStringLiteral("OK"), soft, {}, 12, 0));
 
-    add(QStringLiteral("res/bitmap164.bmp"), folderPicture());
-    add(QStringLiteral("res/bitmap165.bmp"), logo(32, QColor(240, 240, 240)));
+    skin.push_back({QStringLiteral("res/bitmap164.bmp"), folderPicture()});
+    skin.push_back({QStringLiteral("res/bitmap165.bmp"), logo(32, QColor(240, 240, 240))});
     return skin;
+}
+
+// Every file of the manifest is drawn once, at its size (twice it for the doubles).
+bool matchesManifest(const std::vector<Skin>& skin, QTextStream& err)
+{
+    bool ok = true;
+    for (const SkinFile& file : SkinFiles::All) {
+        const QString path = QStringLiteral("image/") + file.FileName();
+        const auto drawn =
+            std::count_if(skin.begin(), skin.end(), [&](const Skin& s) { return s.path == path; });
+        const auto it =
+            std::find_if(skin.begin(), skin.end(), [&](const Skin& s) { return s.path == path; });
+        if (drawn != 1) {
+            err << path << " is drawn " << drawn << " times\n";
+            ok = false;
+        } else if (it->image.size() != file.size * g_scale) {
+            err << path << " is drawn " << it->image.width() << "x" << it->image.height()
+                << ", not " << file.size.width() * g_scale << "x" << file.size.height() * g_scale
+                << "\n";
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 QImage contactSheet(const std::vector<Skin>& skin)
@@ -809,13 +839,17 @@ int main(int argc, char** argv)
     }
     const QDir root(args[1]);
     const std::vector<Skin> skin = drawSkin();
+    if (!matchesManifest(skin, err))
+        return 1;
     g_scale = 2;
     std::vector<Skin> doubles;
     for (Skin& s : drawSkin())
-        if (s.path.startsWith(QLatin1String("image/"))) {
-            s.path.insert(s.path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+        if (s.path.startsWith(QLatin1String("image/")))
             doubles.push_back(s);
-        }
+    if (!matchesManifest(doubles, err))
+        return 1;
+    for (Skin& s : doubles)
+        s.path.insert(s.path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
     g_scale = 1;
     for (const std::vector<Skin>* set : {&skin, static_cast<const std::vector<Skin>*>(&doubles)})
         for (const Skin& s : *set) {
