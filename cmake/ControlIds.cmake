@@ -1,0 +1,38 @@
+# The control identifiers of the windows have one home: the dialog templates in
+# res/dialogs. A template with "names" (the C++ namespace of its dialog) gets a
+# header <names>Ids.h with its number (Template) and a constant for each control
+# that has a "name"; the code includes those headers and never writes an
+# identifier's number itself. A template that changes makes its header again.
+set(TABLORIA_CONTROL_IDS_DIR ${CMAKE_BINARY_DIR}/control-ids)
+file(GLOB dialog_templates CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/res/dialogs/*.json)
+foreach(template_file ${dialog_templates})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${template_file})
+    file(READ ${template_file} template_json)
+    string(JSON names ERROR_VARIABLE no_names GET ${template_json} names)
+    if(no_names)
+        continue()
+    endif()
+    string(JSON template_id GET ${template_json} id)
+    get_filename_component(template_name ${template_file} NAME)
+    set(header "// Made from res/dialogs/${template_name}: edit the template, not this file.\n")
+    string(APPEND header "#pragma once\n\nnamespace ${names} {\n\n")
+    string(APPEND header "inline constexpr int Template = ${template_id};\n")
+    string(JSON count LENGTH ${template_json} controls)
+    math(EXPR last "${count} - 1")
+    set(seen "")
+    foreach(index RANGE ${last})
+        string(JSON control_name ERROR_VARIABLE unnamed GET ${template_json} controls ${index} name)
+        if(unnamed)
+            continue()
+        endif()
+        if(control_name IN_LIST seen)
+            message(FATAL_ERROR "${template_name}: the name ${control_name} is given twice")
+        endif()
+        list(APPEND seen ${control_name})
+        string(JSON control_id GET ${template_json} controls ${index} id)
+        string(APPEND header "inline constexpr int ${control_name} = ${control_id};\n")
+    endforeach()
+    string(APPEND header "\n} // namespace ${names}\n")
+    # Written only when it changes, so that a new configure rebuilds nothing.
+    file(CONFIGURE OUTPUT ${TABLORIA_CONTROL_IDS_DIR}/${names}Ids.h CONTENT "${header}")
+endforeach()
