@@ -15,24 +15,24 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace {
 
 QString windowClassOf(const ControlTemplate& c)
 {
-    if (c.className == QLatin1String("button"))
-        return QStringLiteral("Button");
-    if (c.className == QLatin1String("static"))
-        return QStringLiteral("Static");
-    if (c.className == QLatin1String("edit"))
-        return QStringLiteral("Edit");
-    if (c.className == QLatin1String("listbox"))
-        return QStringLiteral("ListBox");
-    if (c.className == QLatin1String("combobox"))
-        return QStringLiteral("ComboBox");
-    if (c.className == QLatin1String("listview"))
-        return QStringLiteral("SysListView32");
-    if (c.className == QLatin1String("tabcontrol"))
-        return QStringLiteral("SysTabControl32");
+    // The template's class and the window class a control of it has.
+    static constexpr std::pair<const char*, const char*> WindowClasses[] = {
+        {"button", "Button"},
+        {"static", "Static"},
+        {"edit", "Edit"},
+        {"listbox", "ListBox"},
+        {"combobox", "ComboBox"},
+        {"listview", "SysListView32"},
+        {"tabcontrol", "SysTabControl32"}};
+    for (const auto& [templateClass, windowClass] : WindowClasses)
+        if (c.className == QLatin1String(templateClass))
+            return QString::fromLatin1(windowClass);
     return c.className;
 }
 

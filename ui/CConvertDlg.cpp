@@ -245,14 +245,21 @@ void CConvertDlg::ShowReady()
     SendMessageW(m_mainWindow, WM_SETSAVEFOLDER, 0, StringParam(destinationFolder));
 }
 
-void CConvertDlg::OnRemove()
+bool CConvertDlg::RefuseToRemove()
 {
     if (RefuseWhileBusy())
-        return;
+        return true;
     if (m_list.GetItemCount() == 0) {
         ShowMessageBox(QStringLiteral("No File!"));
-        return;
+        return true;
     }
+    return false;
+}
+
+void CConvertDlg::OnRemove()
+{
+    if (RefuseToRemove())
+        return;
     const QList<int> selected = m_list.GetSelectedRows();
     if (selected.isEmpty()) {
         ShowMessageBox(QStringLiteral("Please Select a Deteled File!"));
@@ -264,12 +271,8 @@ void CConvertDlg::OnRemove()
 
 void CConvertDlg::OnRemoveAll()
 {
-    if (RefuseWhileBusy())
+    if (RefuseToRemove())
         return;
-    if (m_list.GetItemCount() == 0) {
-        ShowMessageBox(QStringLiteral("No File!"));
-        return;
-    }
     m_list.DeleteAllItems();
 }
 

@@ -105,6 +105,8 @@ private:
     void AddRow(const QString& path);
     void RunEnded();
     bool RefuseWhileBusy();
+    // Remove and Remove All: refused during a run and on an empty list, with a message.
+    bool RefuseToRemove();
 
     ConversionRun& m_run;
     CBmpProgCtrl m_progress;
