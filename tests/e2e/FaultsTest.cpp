@@ -57,39 +57,19 @@ QStringList entries(const QString& folder)
 QStringList processesMentioning(const QString& text)
 {
     QStringList found;
-    for (const QString& pid :
-         QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (pid.toInt() == ::getpid() || !cmdline.open(QIODevice::ReadOnly))
-            continue;
-        const QString line =
-            QString::fromLocal8Bit(cmdline.readAll()).replace(QLatin1Char('\0'), QLatin1Char(' '));
-        if (line.contains(text))
-            found << pid + QLatin1Char(' ') + line;
-    }
+    for (const ProcessInfo& process : RunningProcesses())
+        if (process.pid != ::getpid() && process.commandLine.contains(text))
+            found << QString::number(process.pid) + QLatin1Char(' ') + process.commandLine;
     return found;
 }
 
 // Whether a child of pid runs one of names with an argument that holds argument.
 bool hasChildNamed(qint64 pid, const QStringList& names, const QString& argument)
 {
-    for (const QString& entry :
-         QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const qsizetype open = text.indexOf('('), close = text.lastIndexOf(')');
-        if (open < 0 || close < 0)
-            continue;
-        const QString name = QString::fromLocal8Bit(text.mid(open + 1, close - open - 1));
-        const QList<QByteArray> rest = text.mid(close + 2).split(' ');
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (rest.size() > 1 && rest[1].toLongLong() == pid && names.contains(name) &&
-            cmdline.open(QIODevice::ReadOnly) &&
-            QString::fromLocal8Bit(cmdline.readAll()).contains(argument))
+    for (const ProcessInfo& process : RunningProcesses())
+        if (process.parent == pid && names.contains(process.name) &&
+            process.commandLine.contains(argument))
             return true;
-    }
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "PosixProcessRunner.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -14,16 +16,9 @@ namespace {
 // a zombie of another parent; it has ended.
 bool groupRuns(pid_t group)
 {
-    for (const QString& entry :
-         QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 2 && fields[2].toInt() == group && fields[0] != "Z")
+    for (const ProcessInfo& process : RunningProcesses())
+        if (process.group == group && process.state != 'Z')
             return true;
-    }
     return false;
 }
 

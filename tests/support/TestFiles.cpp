@@ -3,6 +3,7 @@
 #include "PosixFiles.h"
 #include "PosixProcessRunner.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -82,4 +83,34 @@ QByteArray tinyPdf(const QList<QSize>& pageSizes)
     pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
            " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+QList<ProcessInfo> RunningProcesses()
+{
+    QList<ProcessInfo> processes;
+    for (const QString& entry :
+         QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state parent group ...": the name may hold spaces and brackets.
+        const QByteArray text = stat.readAll();
+        const qsizetype open = text.indexOf('('), close = text.lastIndexOf(')');
+        const QList<QByteArray> rest = text.mid(close + 2).split(' ');
+        if (open < 0 || close < 0 || rest.size() < 3)
+            continue;
+        ProcessInfo process;
+        process.pid = entry.toLongLong();
+        process.name = QString::fromLocal8Bit(text.mid(open + 1, close - open - 1));
+        process.state = rest[0].isEmpty() ? '?' : rest[0][0];
+        process.parent = rest[1].toLongLong();
+        process.group = rest[2].toLongLong();
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (cmdline.open(QIODevice::ReadOnly))
+            process.commandLine = QString::fromLocal8Bit(cmdline.readAll())
+                                      .replace(QLatin1Char('\0'), QLatin1Char(' '))
+                                      .trimmed();
+        processes << process;
+    }
+    return processes;
 }

@@ -51,3 +51,19 @@ CommandOutput runTool(const QStringList& arguments);
 
 // The source tree, for fixtures under tests/data.
 QString sourceDir();
+
+// A process as /proc tells it: its number, the name of its program, its state
+// ('R', 'S', 'Z', ...), its parent and its process group, and its arguments joined
+// by spaces.
+struct ProcessInfo
+{
+    qint64 pid = 0;
+    QString name;
+    char state = '?';
+    qint64 parent = 0;
+    qint64 group = 0;
+    QString commandLine;
+};
+
+// Every process this user may see, read from /proc now.
+QList<ProcessInfo> RunningProcesses();
