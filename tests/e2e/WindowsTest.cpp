@@ -4,8 +4,13 @@
 #include "CConvertDlg.h"
 #include "CPasswordDlg.h"
 #include "CZembrinDlg.h"
+#include "DescriptionPageIds.h"
+#include "FileListPageIds.h"
+#include "MainWindowIds.h"
 #include "MessageBoxes.h"
+#include "PasswordBoxIds.h"
 #include "PosixProcessRunner.h"
+#include "SecurityPageIds.h"
 #include "Shell.h"
 #include "WindowsRun.h"
 
@@ -79,7 +84,7 @@ protected:
     // was read (four minutes at most), then waits for the run's worker.
     void convertUntil(CZembrinDlg& window, const std::function<bool()>& finished)
     {
-        click(window, 1023);
+        click(window, MainWindow::IDC_CONVERT);
         QElapsedTimer clock;
         clock.start();
         while (!finished() && clock.elapsed() < 240000)
@@ -107,12 +112,14 @@ TEST_F(WindowsTest, TwoWorkbooksWithTitleAndOwnerPassword)
 
     shell.nextFiles = {folder.file(QStringLiteral("one sheet.xlsx")),
                        folder.file(QStringLiteral("budget.xls"))};
-    click(window.convertPage(), 1011);
+    click(window.convertPage(), FileListPage::IDC_ADD);
     CAdvanceDlg& options = window.optionsPage();
-    options.descriptionPage().SetDlgItemText(1026, QStringLiteral("Quarterly report"));
-    click(options.securityPage(), 1005);
-    click(options.securityPage(), 1008);
-    options.securityPage().SetDlgItemText(1029, QStringLiteral("owner secret"));
+    options.descriptionPage().SetDlgItemText(DescriptionPage::IDC_TITLE,
+                                             QStringLiteral("Quarterly report"));
+    click(options.securityPage(), SecurityPage::IDC_SECURITY);
+    click(options.securityPage(), SecurityPage::IDC_OWNER_SWITCH);
+    options.securityPage().SetDlgItemText(SecurityPage::IDC_OWNER_PASSWORD,
+                                          QStringLiteral("owner secret"));
 
     // The finish dialog runs modally: it is read and closed from inside its loop.
     CFinishDlg& finish = window.convertPage().finishDialog();
@@ -178,7 +185,7 @@ TEST_F(WindowsTest, OpenedWorkbookConvertsInItsFolder)
     window.show();
     window.OpenFiles({book});
     EXPECT_EQ(window.convertPage().fileList().GetItemCount(), 1);
-    EXPECT_EQ(window.GetDlgItemText(1021), folder.path() + QLatin1Char('/'));
+    EXPECT_EQ(window.GetDlgItemText(MainWindow::IDC_DESTINATION), folder.path() + QLatin1Char('/'));
 
     CFinishDlg& finish = window.convertPage().finishDialog();
     QStringList finishNames;
@@ -232,7 +239,7 @@ TEST_F(WindowsTest, LockedWorkbooksAskForTheirPasswordInTheBox)
     shell.nextFiles = {folder.file(QStringLiteral("right.xls")),
                        folder.file(QStringLiteral("wrong.xls")),
                        folder.file(QStringLiteral("cancel.xls"))};
-    click(window.convertPage(), 1011);
+    click(window.convertPage(), FileListPage::IDC_ADD);
 
     // The boxes and the finish dialog run modally: they are answered from inside
     // their loops.
@@ -249,7 +256,8 @@ TEST_F(WindowsTest, LockedWorkbooksAskForTheirPasswordInTheBox)
                 continue;
             const std::optional<QString> answer = typed[answered++];
             if (answer) {
-                qobject_cast<QLineEdit*>(box->GetDlgItem(1069))->setText(*answer);
+                qobject_cast<QLineEdit*>(box->GetDlgItem(PasswordBox::IDC_PASSWORD))
+                    ->setText(*answer);
                 box->SendCommand(IDOK);
             } else {
                 box->SendCommand(IDCANCEL);

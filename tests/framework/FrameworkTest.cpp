@@ -3,6 +3,7 @@
 #include "DataExchange.h"
 #include "FrameworkPrompter.h"
 #include "MessageBoxes.h"
+#include "PasswordBoxIds.h"
 #include "WindowMessages.h"
 
 #include <QApplication>
@@ -430,8 +431,8 @@ private slots:
                 return;
             watch.stop();
             title = box->windowTitle();
-            text = box->GetDlgItemText(1068);
-            auto* edit = qobject_cast<QLineEdit*>(box->GetDlgItem(1069));
+            text = box->GetDlgItemText(PasswordBox::IDC_PASSWORD_TEXT);
+            auto* edit = qobject_cast<QLineEdit*>(box->GetDlgItem(PasswordBox::IDC_PASSWORD));
             echo = edit->echoMode();
             QTest::keyClicks(edit, QStringLiteral("geheim 1"));
             box->SendCommand(confirm ? IDOK : IDCANCEL);

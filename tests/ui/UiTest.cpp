@@ -2,6 +2,8 @@
 #undef QT_NO_CAST_FROM_ASCII
 #undef QT_NO_CAST_TO_ASCII
 
+#include "AboutBoxIds.h"
+#include "AdvancedPageIds.h"
 #include "AutomationRegistry.h"
 #include "CAboutDlg.h"
 #include "CAdvanceDlg.h"
@@ -10,10 +12,15 @@
 #include "CFinishDlg.h"
 #include "CZembrinApp.h"
 #include "CZembrinDlg.h"
+#include "DescriptionPageIds.h"
 #include "Fakes.h"
+#include "FileListPageIds.h"
+#include "FinishDialogIds.h"
+#include "MainWindowIds.h"
 #include "MainWindowSkin.h"
 #include "MessageBoxes.h"
 #include "Pacing.h"
+#include "SecurityPageIds.h"
 #include "Shell.h"
 #include "StartArguments.h"
 #include "TestFiles.h"
@@ -155,7 +162,7 @@ struct Harness
     }
 
     QLineEdit* mainEdit(int id) { return qobject_cast<QLineEdit*>(dialog->GetDlgItem(id)); }
-    QString statusText() { return dialog->GetDlgItemText(1055); }
+    QString statusText() { return dialog->GetDlgItemText(MainWindow::IDC_STATUS); }
     CListCtrlEx& list() { return dialog->convertPage().fileList(); }
     CSecurityDlg& security() { return dialog->optionsPage().securityPage(); }
     void click(CDialog& page, int id)
@@ -248,19 +255,19 @@ private slots:
         QVERIFY(!shape.contains(QPoint(773, 499)));
         QVERIFY(shape.contains(QPoint(4, 0)) && shape.contains(QPoint(0, 4)) &&
                 shape.contains(QPoint(387, 250)));
-        QCOMPARE(d.GetDlgItem(1062)->geometry(), QRect(698, 2, 26, 17));
-        QCOMPARE(d.GetDlgItem(1061)->geometry(), QRect(724, 2, 42, 17));
-        QCOMPARE(d.GetDlgItem(1052)->geometry(), QRect(153, 59, 92, 36));
-        QCOMPARE(d.GetDlgItem(1035)->geometry(), QRect(393, 59, 92, 39));
-        QCOMPARE(d.GetDlgItem(1030)->geometry(), QRect(512, 59, 94, 39));
-        QCOMPARE(d.GetDlgItem(1023)->size(), QSize(130, 39));
-        QCOMPARE(d.GetDlgItem(1022)->size(), QSize(80, 23));
+        QCOMPARE(d.GetDlgItem(MainWindow::IDC_MINIMISE)->geometry(), QRect(698, 2, 26, 17));
+        QCOMPARE(d.GetDlgItem(MainWindow::IDC_CLOSE)->geometry(), QRect(724, 2, 42, 17));
+        QCOMPARE(d.GetDlgItem(MainWindow::IDC_HOME)->geometry(), QRect(153, 59, 92, 36));
+        QCOMPARE(d.GetDlgItem(MainWindow::IDC_INFO)->geometry(), QRect(393, 59, 92, 39));
+        QCOMPARE(d.GetDlgItem(MainWindow::IDC_HELP)->geometry(), QRect(512, 59, 94, 39));
+        QCOMPARE(d.GetDlgItem(MainWindow::IDC_CONVERT)->size(), QSize(130, 39));
+        QCOMPARE(d.GetDlgItem(MainWindow::IDC_BROWSE)->size(), QSize(80, 23));
         QCOMPARE(d.tabStrip().geometry(), QRect(9, 103, 756, 35));
         QCOMPARE(d.convertPage().geometry(), QRect(17, 138, 739, 181));
         QCOMPARE(d.optionsPage().geometry(), QRect(17, 138, 739, 181));
         QCOMPARE(d.tabStrip().count(), 2);
         QCOMPARE(d.tabStrip().tabText(0), QStringLiteral("File(s) List"));
-        QCOMPARE(d.GetDlgItemText(1055), QStringLiteral("Not Started."));
+        QCOMPARE(d.GetDlgItemText(MainWindow::IDC_STATUS), QStringLiteral("Not Started."));
 
         // Five separators, 120 pixels apart from x = 139: each shows the separator
         // picture while the toolbar band shows beside it.
@@ -293,10 +300,12 @@ private slots:
         const auto device = [ratio](int x, int y) {
             return QPoint(qRound(x * ratio), qRound(y * ratio));
         };
-        for (const int id : {1023, 1052, 1035, 1030, 1062, 1061}) {
+        for (const int id :
+             {MainWindow::IDC_CONVERT, MainWindow::IDC_HOME, MainWindow::IDC_INFO,
+              MainWindow::IDC_HELP, MainWindow::IDC_MINIMISE, MainWindow::IDC_CLOSE}) {
             const QRect r = d.GetDlgItem(id)->geometry();
             // The close button's left neighbour is the minimise button: look right of it.
-            const bool right = id == 1061;
+            const bool right = id == MainWindow::IDC_CLOSE;
             const QPoint corner =
                 right ? device(r.right() + 1, r.top()) - QPoint(1, 0) : device(r.left(), r.top());
             const QPoint panel = corner + QPoint(right ? 3 : -3, 0);
@@ -313,7 +322,7 @@ private slots:
         }
         if (ratio != 1.0 && ratio != 2.0)
             return;
-        auto* convert = static_cast<CAlphaButton*>(d.GetDlgItem(1023));
+        auto* convert = static_cast<CAlphaButton*>(d.GetDlgItem(MainWindow::IDC_CONVERT));
         const QImage& frame = ratio == 2.0 ? convert->DoubleFrame(0) : convert->Frame(0);
         QVERIFY(!frame.isNull());
         const QPoint origin = device(convert->x(), convert->y());
@@ -332,7 +341,7 @@ private slots:
         d.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&d));
         QList<int> order;
-        QWidget* w = d.GetDlgItem(1030);
+        QWidget* w = d.GetDlgItem(MainWindow::IDC_HELP);
         w->setFocus(Qt::TabFocusReason);
         for (int i = 0;
              i < 16 && !order.contains(QApplication::focusWidget()->property("controlId").toInt());
@@ -340,15 +349,20 @@ private slots:
             order << QApplication::focusWidget()->property("controlId").toInt();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(order, (QList<int>{1030, 1035, 1052, 1062, 1061, 1064, 1021, 1022, 1023, 1009,
-                                    1011, 1013, 1015}));
+        QCOMPARE(
+            order,
+            (QList<int>{MainWindow::IDC_HELP, MainWindow::IDC_INFO, MainWindow::IDC_HOME,
+                        MainWindow::IDC_MINIMISE, MainWindow::IDC_CLOSE, MainWindow::IDC_TAB,
+                        MainWindow::IDC_DESTINATION, MainWindow::IDC_BROWSE,
+                        MainWindow::IDC_CONVERT, FileListPage::IDC_FILE_LIST, FileListPage::IDC_ADD,
+                        FileListPage::IDC_REMOVE, FileListPage::IDC_REMOVE_ALL}));
 
         // A button reached with Tab shows the mark; the same button without focus does not.
-        auto* help = static_cast<CAlphaButton*>(d.GetDlgItem(1030));
+        auto* help = static_cast<CAlphaButton*>(d.GetDlgItem(MainWindow::IDC_HELP));
         help->setFocus(Qt::TabFocusReason);
         QVERIFY(help->ShowsFocusMark());
         const QImage marked = help->grab().toImage();
-        d.GetDlgItem(1035)->setFocus(Qt::TabFocusReason);
+        d.GetDlgItem(MainWindow::IDC_INFO)->setFocus(Qt::TabFocusReason);
         QVERIFY(!help->ShowsFocusMark());
         const QImage plain = help->grab().toImage();
         const qreal ratio = plain.devicePixelRatio();
@@ -367,19 +381,21 @@ private slots:
         QVERIFY(QAccessible::queryAccessibleInterface(&tabs)->state().focused);
 
         for (const auto& [id, name] :
-             std::initializer_list<std::pair<int, QString>>{{1030, "Help"},
-                                                            {1035, "Info"},
-                                                            {1052, "Home"},
-                                                            {1062, "Minimize"},
-                                                            {1061, "Close"},
-                                                            {1023, "Convert"},
-                                                            {1022, "Browse"}}) {
+             std::initializer_list<std::pair<int, QString>>{{MainWindow::IDC_HELP, "Help"},
+                                                            {MainWindow::IDC_INFO, "Info"},
+                                                            {MainWindow::IDC_HOME, "Home"},
+                                                            {MainWindow::IDC_MINIMISE, "Minimize"},
+                                                            {MainWindow::IDC_CLOSE, "Close"},
+                                                            {MainWindow::IDC_CONVERT, "Convert"},
+                                                            {MainWindow::IDC_BROWSE, "Browse"}}) {
             QAccessibleInterface* button = QAccessible::queryAccessibleInterface(d.GetDlgItem(id));
             QCOMPARE(button->role(), QAccessible::Button);
             QCOMPARE(button->text(QAccessible::Name), name);
         }
         for (const auto& [id, name] : std::initializer_list<std::pair<int, QString>>{
-                 {1011, "Add file(s)"}, {1013, "Remove"}, {1015, "Remove All"}}) {
+                 {FileListPage::IDC_ADD, "Add file(s)"},
+                 {FileListPage::IDC_REMOVE, "Remove"},
+                 {FileListPage::IDC_REMOVE_ALL, "Remove All"}}) {
             QAccessibleInterface* button =
                 QAccessible::queryAccessibleInterface(d.convertPage().GetDlgItem(id));
             QCOMPARE(button->role(), QAccessible::Button);
@@ -426,7 +442,7 @@ private slots:
         const QString folder = QStringLiteral("/srv/out/");
         SendMessageW(&*h.dialog, WM_SETSAVEFOLDER, 0, StringParam(folder));
         QCOMPARE(h.dialog->progressBar().showBar.load(), 0);
-        QCOMPARE(h.mainEdit(1021)->text(), folder);
+        QCOMPARE(h.mainEdit(MainWindow::IDC_DESTINATION)->text(), folder);
     }
 
     void passwordChecks_data()
@@ -463,16 +479,16 @@ private slots:
         CSecurityDlg& s = h.security();
         // The switches are set as a user could leave them (security may be off while
         // an owner switch stayed on only by data, as the checks read members).
-        s.CheckDlgButton(1005, security);
-        s.CheckDlgButton(1007, userOn);
-        s.CheckDlgButton(1008, ownerOn);
-        s.SetDlgItemText(1020, user);
-        s.SetDlgItemText(1029, owner);
-        h.dialog->SendCommand(1023);
+        s.CheckDlgButton(SecurityPage::IDC_SECURITY, security);
+        s.CheckDlgButton(SecurityPage::IDC_USER_SWITCH, userOn);
+        s.CheckDlgButton(SecurityPage::IDC_OWNER_SWITCH, ownerOn);
+        s.SetDlgItemText(SecurityPage::IDC_USER_PASSWORD, user);
+        s.SetDlgItemText(SecurityPage::IDC_OWNER_PASSWORD, owner);
+        h.dialog->SendCommand(MainWindow::IDC_CONVERT);
         QCOMPARE(h.shownTexts(), QStringList{message});
-        QCOMPARE(s.IsDlgButtonChecked(1008) != 0, ownerCheckedAfter);
+        QCOMPARE(s.IsDlgButtonChecked(SecurityPage::IDC_OWNER_SWITCH) != 0, ownerCheckedAfter);
         if (userOn && !user.isEmpty() && owner.isEmpty())
-            QVERIFY(s.GetDlgItem(1029)->isEnabled());
+            QVERIFY(s.GetDlgItem(SecurityPage::IDC_OWNER_PASSWORD)->isEnabled());
     }
 
     // The security page's state table, click by click.
@@ -481,54 +497,70 @@ private slots:
         Harness h;
         CSecurityDlg& s = h.security();
         const auto enabled = [&s](int id) { return s.GetDlgItem(id)->isEnabled(); };
-        const QList<int> below{1007, 1008, 1010, 1012, 1014, 1016, 1018, 1019, 1063};
-        QVERIFY(enabled(1005));
+        const QList<int> below{SecurityPage::IDC_USER_SWITCH, SecurityPage::IDC_OWNER_SWITCH,
+                               SecurityPage::IDC_NO_COPYING,  SecurityPage::IDC_NO_FORM_FILLING,
+                               SecurityPage::IDC_NO_CHANGING, SecurityPage::IDC_NO_PRINTING,
+                               SecurityPage::IDC_LOW,         SecurityPage::IDC_HIGH,
+                               SecurityPage::IDC_AES};
+        QVERIFY(enabled(SecurityPage::IDC_SECURITY));
         for (int id : below)
             QVERIFY2(!enabled(id), qPrintable(QString::number(id)));
-        QVERIFY(!enabled(1020) && !enabled(1029));
-        QCOMPARE(s.IsDlgButtonChecked(1018), 1);
-        QVERIFY(qobject_cast<QLineEdit*>(s.GetDlgItem(1020))->echoMode() == QLineEdit::Password);
+        QVERIFY(!enabled(SecurityPage::IDC_USER_PASSWORD) &&
+                !enabled(SecurityPage::IDC_OWNER_PASSWORD));
+        QCOMPARE(s.IsDlgButtonChecked(SecurityPage::IDC_LOW), 1);
+        QVERIFY(
+            qobject_cast<QLineEdit*>(s.GetDlgItem(SecurityPage::IDC_USER_PASSWORD))->echoMode() ==
+            QLineEdit::Password);
 
-        h.click(s, 1005); // security on, no password
+        h.click(s, SecurityPage::IDC_SECURITY); // security on, no password
         for (int id : below)
             QVERIFY(enabled(id));
-        QVERIFY(!enabled(1020) && !enabled(1029));
+        QVERIFY(!enabled(SecurityPage::IDC_USER_PASSWORD) &&
+                !enabled(SecurityPage::IDC_OWNER_PASSWORD));
         QCOMPARE(s.securityEnabled, 1);
 
-        h.click(s, 1063); // the third level, AES-256
-        QCOMPARE(s.GetDlgItemText(1063), QStringLiteral("High(256-bit AES)"));
+        h.click(s, SecurityPage::IDC_AES); // the third level, AES-256
+        QCOMPARE(s.GetDlgItemText(SecurityPage::IDC_AES), QStringLiteral("High(256-bit AES)"));
         s.UpdateData(true);
         QCOMPARE(s.encryptionLevel, 2);
-        QCOMPARE(s.IsDlgButtonChecked(1018) + s.IsDlgButtonChecked(1019), 0);
-        h.click(s, 1010);
-        h.click(s, 1019);
-        h.click(s, 1007); // user password on: both switches and both edits
-        QCOMPARE(s.IsDlgButtonChecked(1008), 1);
-        QVERIFY(enabled(1020) && enabled(1029));
+        QCOMPARE(s.IsDlgButtonChecked(SecurityPage::IDC_LOW) +
+                     s.IsDlgButtonChecked(SecurityPage::IDC_HIGH),
+                 0);
+        h.click(s, SecurityPage::IDC_NO_COPYING);
+        h.click(s, SecurityPage::IDC_HIGH);
+        h.click(s, SecurityPage::IDC_USER_SWITCH); // user password on: both switches and both edits
+        QCOMPARE(s.IsDlgButtonChecked(SecurityPage::IDC_OWNER_SWITCH), 1);
+        QVERIFY(enabled(SecurityPage::IDC_USER_PASSWORD) &&
+                enabled(SecurityPage::IDC_OWNER_PASSWORD));
         QCOMPARE(s.userPasswordEnabled, 1);
         QCOMPARE(s.ownerPasswordEnabled, 1);
-        s.SetDlgItemText(1020, QStringLiteral("reader"));
+        s.SetDlgItemText(SecurityPage::IDC_USER_PASSWORD, QStringLiteral("reader"));
 
-        h.click(s, 1008); // owner off with user on: user stays, owner edit greyed
-        QCOMPARE(s.IsDlgButtonChecked(1007), 1);
-        QVERIFY(!enabled(1029));
+        h.click(s, SecurityPage::IDC_OWNER_SWITCH); // owner off with user on: user stays, owner
+                                                    // edit greyed
+        QCOMPARE(s.IsDlgButtonChecked(SecurityPage::IDC_USER_SWITCH), 1);
+        QVERIFY(!enabled(SecurityPage::IDC_OWNER_PASSWORD));
 
-        h.click(s, 1007); // user off: both cleared, typed passwords kept
-        QCOMPARE(s.IsDlgButtonChecked(1007) + s.IsDlgButtonChecked(1008), 0);
-        QVERIFY(!enabled(1020) && !enabled(1029));
-        QCOMPARE(s.GetDlgItemText(1020), QStringLiteral("reader"));
+        h.click(s, SecurityPage::IDC_USER_SWITCH); // user off: both cleared, typed passwords kept
+        QCOMPARE(s.IsDlgButtonChecked(SecurityPage::IDC_USER_SWITCH) +
+                     s.IsDlgButtonChecked(SecurityPage::IDC_OWNER_SWITCH),
+                 0);
+        QVERIFY(!enabled(SecurityPage::IDC_USER_PASSWORD) &&
+                !enabled(SecurityPage::IDC_OWNER_PASSWORD));
+        QCOMPARE(s.GetDlgItemText(SecurityPage::IDC_USER_PASSWORD), QStringLiteral("reader"));
 
-        h.click(s, 1008); // owner only
-        QVERIFY(enabled(1029) && !enabled(1020));
+        h.click(s, SecurityPage::IDC_OWNER_SWITCH); // owner only
+        QVERIFY(enabled(SecurityPage::IDC_OWNER_PASSWORD) &&
+                !enabled(SecurityPage::IDC_USER_PASSWORD));
 
-        h.click(s, 1005); // security off: everything greyed, switches cleared
+        h.click(s, SecurityPage::IDC_SECURITY); // security off: everything greyed, switches cleared
         for (int id : below)
             QVERIFY(!enabled(id));
         QCOMPARE(s.ownerPasswordEnabled + s.userPasswordEnabled, 0);
-        h.click(s, 1005); // on again: switches stay off, boxes and level kept
-        QCOMPARE(s.IsDlgButtonChecked(1008), 0);
-        QCOMPARE(s.IsDlgButtonChecked(1010), 1);
-        QCOMPARE(s.IsDlgButtonChecked(1019), 1);
+        h.click(s, SecurityPage::IDC_SECURITY); // on again: switches stay off, boxes and level kept
+        QCOMPARE(s.IsDlgButtonChecked(SecurityPage::IDC_OWNER_SWITCH), 0);
+        QCOMPARE(s.IsDlgButtonChecked(SecurityPage::IDC_NO_COPYING), 1);
+        QCOMPARE(s.IsDlgButtonChecked(SecurityPage::IDC_HIGH), 1);
         QCOMPARE(s.encryptionLevel, 1);
     }
 
@@ -554,15 +586,15 @@ private slots:
         CAdvancedDlg& a = h.dialog->optionsPage().advancedPage();
         // "Alternate EMF Rendering": a box without a text, smaller in its template
         // than the style's box, shows the whole box.
-        const QWidget* alternate = a.GetDlgItem(1059);
+        const QWidget* alternate = a.GetDlgItem(AdvancedPage::IDC_EMF_RENDERING);
         QCOMPARE(alternate->size().expandedTo(alternate->sizeHint()), alternate->size());
         const QList<std::pair<int, QStringList>> lists{
-            {1045, {"Continuous"}},
-            {1049, {"Normal"}},
-            {1053, {"Flate", "LZW"}},
-            {1056, {"Flate", "JPEG", "Automatic"}},
-            {1038, {"Minimum", "Low", "Medium", "Maximum"}},
-            {1041,
+            {AdvancedPage::IDC_PAGE_LAYOUT, {"Continuous"}},
+            {AdvancedPage::IDC_PAGE_MODE, {"Normal"}},
+            {AdvancedPage::IDC_DOCUMENT_COMPRESSION, {"Flate", "LZW"}},
+            {AdvancedPage::IDC_IMAGE_COMPRESSION, {"Flate", "JPEG", "Automatic"}},
+            {AdvancedPage::IDC_JPEG_QUALITY, {"Minimum", "Low", "Medium", "Maximum"}},
+            {AdvancedPage::IDC_PDF_VERSION,
              {"V1.3(Acrobat 4.xx)", "V1.4(Acrobat 4.xx)", "V1.5(Acrobat 4.xx)",
               "PDF/A-2b (archive)"}}};
         for (const auto& [id, items] : lists) {
@@ -574,7 +606,7 @@ private slots:
             QCOMPARE(shown, items);
             QCOMPARE(combo->currentIndex(), 0);
         }
-        QCOMPARE(a.IsDlgButtonChecked(1059), 0);
+        QCOMPARE(a.IsDlgButtonChecked(AdvancedPage::IDC_EMF_RENDERING), 0);
         const ConversionSettings defaults = h.dialog->optionsPage().CaptureSettings();
         QCOMPARE(defaults, ConversionSettings{});
     }
@@ -590,16 +622,19 @@ private slots:
         QVERIFY(options.isVisible() && !d.convertPage().isVisible());
         QVERIFY(options.descriptionPage().isVisible());
 
-        options.descriptionPage().SetDlgItemText(1026, QStringLiteral("Budget 2027"));
-        options.descriptionPage().SetDlgItemText(1037, QStringLiteral("one\r\ntwo"));
-        QTest::keyClick(options.descriptionPage().GetDlgItem(1026), Qt::Key_Return);
+        options.descriptionPage().SetDlgItemText(DescriptionPage::IDC_TITLE,
+                                                 QStringLiteral("Budget 2027"));
+        options.descriptionPage().SetDlgItemText(DescriptionPage::IDC_KEYWORDS,
+                                                 QStringLiteral("one\r\ntwo"));
+        QTest::keyClick(options.descriptionPage().GetDlgItem(DescriptionPage::IDC_TITLE),
+                        Qt::Key_Return);
         QVERIFY(options.descriptionPage().isVisible());
 
         CXPTabCtrl* inner = options.findChild<CXPTabCtrl*>();
         QVERIFY(inner != nullptr);
         QTest::mouseClick(inner, Qt::LeftButton, {}, inner->GetItemRect(1).center());
         QVERIFY(options.securityPage().isVisible() && !options.descriptionPage().isVisible());
-        h.click(options.securityPage(), 1005);
+        h.click(options.securityPage(), SecurityPage::IDC_SECURITY);
         QTest::mouseClick(inner, Qt::LeftButton, {}, inner->GetItemRect(0).center());
         QTest::mouseClick(&d.tabStrip(), Qt::LeftButton, {}, d.tabStrip().GetItemRect(0).center());
         QVERIFY(d.convertPage().isVisible());
@@ -621,12 +656,12 @@ private slots:
         writeFile(folder.file("BOOK.XLS"), QByteArray(10, 'x'));
         shell.nextFiles = {folder.file("small.xls"), folder.file("BOOK.XLS"),
                            folder.file("two.xlsx"), folder.file("small.xls")};
-        h.click(h.dialog->convertPage(), 1011);
+        h.click(h.dialog->convertPage(), FileListPage::IDC_ADD);
         QCOMPARE(h.rows(), (QStringList{folder.file("small.xls"), folder.file("two.xlsx")}));
         QCOMPARE(h.list().GetItemText(0, 1), QStringLiteral("0 KB"));
         QCOMPARE(h.list().GetItemText(1, 1), QStringLiteral("2 KB"));
         QCOMPARE(h.list().GetItemText(1, 2), QStringLiteral("xlsx"));
-        QCOMPARE(h.mainEdit(1021)->text(), folder.path() + QLatin1Char('/'));
+        QCOMPARE(h.mainEdit(MainWindow::IDC_DESTINATION)->text(), folder.path() + QLatin1Char('/'));
         QCOMPARE(h.statusText(), QStringLiteral("Ready"));
         // All kinds of workbook first, so that the chooser opens on them; the old
         // entry stays.
@@ -640,16 +675,16 @@ private slots:
         // Again, with the same file: still one row. A file that cannot be read for its
         // size gets its row without a size. Cancelling changes nothing but the status.
         shell.nextFiles = {folder.file("small.xls"), folder.file("gone.xls")};
-        h.click(h.dialog->convertPage(), 1011);
+        h.click(h.dialog->convertPage(), FileListPage::IDC_ADD);
         QCOMPARE(h.list().GetItemCount(), 3);
         QCOMPARE(h.list().GetItemText(2, 1), QString());
-        h.mainEdit(1021)->setText(QStringLiteral("/elsewhere/"));
+        h.mainEdit(MainWindow::IDC_DESTINATION)->setText(QStringLiteral("/elsewhere/"));
         SendMessageW(&*h.dialog, WM_SETSTATUSTEXT, 0, StringParam(QStringLiteral("x")));
         shell.nextFiles = {};
-        h.click(h.dialog->convertPage(), 1011);
+        h.click(h.dialog->convertPage(), FileListPage::IDC_ADD);
         QCOMPARE(h.statusText(), QStringLiteral("Ready"));
         QCOMPARE(h.list().GetItemCount(), 3);
-        QCOMPARE(h.mainEdit(1021)->text(), folder.path() + QLatin1Char('/'));
+        QCOMPARE(h.mainEdit(MainWindow::IDC_DESTINATION)->text(), folder.path() + QLatin1Char('/'));
     }
 
     // Every kind of workbook that the chooser's first filter offers is listed, by its
@@ -672,7 +707,7 @@ private slots:
         writeFile(book, QByteArray(3072, 'x'));
         writeFile(upper, QByteArray(10, 'x'));
         shell.nextFiles = {upper, book};
-        h.click(h.dialog->convertPage(), 1011);
+        h.click(h.dialog->convertPage(), FileListPage::IDC_ADD);
         QCOMPARE(h.rows(), QStringList{book});
         QCOMPARE(h.list().GetItemText(0, 1), QStringLiteral("3 KB"));
         QCOMPARE(h.list().GetItemText(0, 2), extension);
@@ -707,7 +742,8 @@ private slots:
             QCOMPARE(QStringLiteral("book.") + h.list().GetItemText(row, 2),
                      QFileInfo(listed[row]).fileName());
         }
-        QTRY_COMPARE(h.mainEdit(1021)->text(), folder.path() + QLatin1Char('/'));
+        QTRY_COMPARE(h.mainEdit(MainWindow::IDC_DESTINATION)->text(),
+                     folder.path() + QLatin1Char('/'));
         QCOMPARE(h.statusText(), QStringLiteral("Ready"));
     }
 
@@ -722,7 +758,8 @@ private slots:
         QCOMPARE(h.rows(), (QStringList{folder.file("a.xlsx"), folder.file("b.xls")}));
         QCOMPARE(h.list().GetItemText(0, 1), QStringLiteral("4 KB"));
         QCOMPARE(h.list().GetItemText(1, 1), QStringLiteral("2 KB"));
-        QTRY_COMPARE(h.mainEdit(1021)->text(), folder.path() + QLatin1Char('/'));
+        QTRY_COMPARE(h.mainEdit(MainWindow::IDC_DESTINATION)->text(),
+                     folder.path() + QLatin1Char('/'));
         QCOMPARE(h.statusText(), QStringLiteral("Ready"));
     }
 
@@ -730,29 +767,29 @@ private slots:
     {
         Harness h;
         CConvertDlg& page = h.dialog->convertPage();
-        h.click(page, 1013);
-        h.click(page, 1015);
+        h.click(page, FileListPage::IDC_REMOVE);
+        h.click(page, FileListPage::IDC_REMOVE_ALL);
         QCOMPARE(h.shownTexts(), (QStringList{"No File!", "No File!"}));
         h.addRows({"/d/1.xls", "/d/2.xls", "/d/3.xls", "/d/4.xls", "/d/5.xls"});
-        h.click(page, 1013);
+        h.click(page, FileListPage::IDC_REMOVE);
         QCOMPARE(h.shownTexts().last(), QStringLiteral("Please Select a Deteled File!"));
         h.list().topLevelItem(1)->setSelected(true);
         h.list().topLevelItem(2)->setSelected(true);
-        h.click(page, 1013);
+        h.click(page, FileListPage::IDC_REMOVE);
         QCOMPARE(h.rows(), (QStringList{"/d/1.xls", "/d/4.xls", "/d/5.xls"}));
-        h.click(page, 1015);
+        h.click(page, FileListPage::IDC_REMOVE_ALL);
         QCOMPARE(h.list().GetItemCount(), 0);
     }
 
     void convertChecks()
     {
         Harness h;
-        h.dialog->SendCommand(1023);
+        h.dialog->SendCommand(MainWindow::IDC_CONVERT);
         h.addRows({"/d/1.xls"});
-        h.mainEdit(1021)->setText(QStringLiteral("/no/such/folder/"));
-        h.dialog->SendCommand(1023);
-        h.mainEdit(1021)->setText(QString());
-        h.dialog->SendCommand(1023);
+        h.mainEdit(MainWindow::IDC_DESTINATION)->setText(QStringLiteral("/no/such/folder/"));
+        h.dialog->SendCommand(MainWindow::IDC_CONVERT);
+        h.mainEdit(MainWindow::IDC_DESTINATION)->setText(QString());
+        h.dialog->SendCommand(MainWindow::IDC_CONVERT);
         QCOMPARE(h.shownTexts(), (QStringList{"No Word or Excel File",
                                               "Wrong Path cause wrong, Input a valid file path!",
                                               "Wrong Path cause wrong, Input a valid file path!"}));
@@ -771,16 +808,16 @@ private slots:
         // A file that fails: the run ends without the finish dialog.
         writeFile(in.file(QStringLiteral("broken.xlsx")), "x");
         h.addRows({in.file(QStringLiteral("broken.xlsx"))});
-        h.mainEdit(1021)->setText(out.path() + QLatin1Char('/'));
-        auto* version =
-            qobject_cast<QComboBox*>(h.dialog->optionsPage().advancedPage().GetDlgItem(1041));
+        h.mainEdit(MainWindow::IDC_DESTINATION)->setText(out.path() + QLatin1Char('/'));
+        auto* version = qobject_cast<QComboBox*>(
+            h.dialog->optionsPage().advancedPage().GetDlgItem(AdvancedPage::IDC_PDF_VERSION));
         version->setCurrentIndex(3);
-        h.click(h.security(), 1005); // security on, no password yet
+        h.click(h.security(), SecurityPage::IDC_SECURITY); // security on, no password yet
         const QString refusal = QStringLiteral("A PDF/A file cannot be encrypted: turn off "
                                                "\"Enable PDF Security\" or choose another PDF "
                                                "Version.");
-        h.dialog->SendCommand(1023);
-        h.dialog->convertPage().SendCommand(1023);
+        h.dialog->SendCommand(MainWindow::IDC_CONVERT);
+        h.dialog->convertPage().SendCommand(FileListPage::IDC_CONVERT);
         QCOMPARE(h.shownTexts(), QStringList(2, refusal));
         QVERIFY(!h.dialog->convertPage().IsBusy());
         QCOMPARE(h.gate.entered(), 0);
@@ -788,8 +825,8 @@ private slots:
 
         MessageBoxes::Reset();
         MessageBoxes::AnswerInAdvance({});
-        h.click(h.security(), 1005);
-        h.dialog->SendCommand(1023);
+        h.click(h.security(), SecurityPage::IDC_SECURITY);
+        h.dialog->SendCommand(MainWindow::IDC_CONVERT);
         QTRY_COMPARE(h.gate.entered(), 1);
         QTRY_VERIFY(!h.dialog->convertPage().IsBusy());
         QCOMPARE(h.gate.seenVersions, QStringList{QStringLiteral("PDF/A-2b (archive)")});
@@ -806,15 +843,15 @@ private slots:
         for (const char* name : {"zeta.xlsx", "alpha.xls", "broken.xlsx"})
             writeFile(in.file(QLatin1String(name)), "x");
         h.addRows({in.file("zeta.xlsx"), in.file("alpha.xls"), in.file("broken.xlsx")});
-        h.mainEdit(1021)->setText(out.path() + QLatin1Char('/'));
-        h.dialog->optionsPage().descriptionPage().SetDlgItemText(1026,
+        h.mainEdit(MainWindow::IDC_DESTINATION)->setText(out.path() + QLatin1Char('/'));
+        h.dialog->optionsPage().descriptionPage().SetDlgItemText(DescriptionPage::IDC_TITLE,
                                                                  QStringLiteral("Typed title"));
         // A tab other than the file list is shown: Convert brings the list back.
         QTest::mouseClick(&h.dialog->tabStrip(), Qt::LeftButton, {},
                           h.dialog->tabStrip().GetItemRect(1).center());
 
         h.gate.hold();
-        h.dialog->SendCommand(1023);
+        h.dialog->SendCommand(MainWindow::IDC_CONVERT);
         QCOMPARE(h.dialog->currentTab(), 0);
         QVERIFY(h.dialog->convertPage().isVisible());
         QTRY_COMPARE(h.gate.entered(), 1);
@@ -824,11 +861,11 @@ private slots:
         // Alt+F4 (the window manager's close), Escape, the close button, Enter, a
         // drop, and the page's commands: all refused while the worker runs.
         h.dialog->close();
-        QTest::keyClick(h.mainEdit(1021), Qt::Key_Escape);
-        QTest::keyClick(h.mainEdit(1021), Qt::Key_Return);
-        h.dialog->SendCommand(1061);
-        h.dialog->SendCommand(1022);
-        h.click(h.dialog->convertPage(), 1011);
+        QTest::keyClick(h.mainEdit(MainWindow::IDC_DESTINATION), Qt::Key_Escape);
+        QTest::keyClick(h.mainEdit(MainWindow::IDC_DESTINATION), Qt::Key_Return);
+        h.dialog->SendCommand(MainWindow::IDC_CLOSE);
+        h.dialog->SendCommand(MainWindow::IDC_BROWSE);
+        h.click(h.dialog->convertPage(), FileListPage::IDC_ADD);
         dropOn(h.list(), {in.file("zeta.xlsx")});
         QVERIFY(h.dialog->isVisible());
         QCOMPARE(h.shownTexts(), QStringList(7, QStringLiteral("Working now,Hold for a moment!")));
@@ -862,11 +899,11 @@ private slots:
                 return;
             watch.stop();
             title = finish.windowTitle();
-            headline = finish.GetDlgItemText(1050);
+            headline = finish.GetDlgItemText(FinishDialog::IDC_HEADLINE);
             names = finish.ShownNames();
             selected = finish.SelectedIndex();
             folder = finish.finishFolder;
-            finish.SendCommand(1042);
+            finish.SendCommand(FinishDialog::IDC_OPEN_FILE);
             finish.SendCommand(IDCANCEL);
         });
         watch.start(20);
@@ -882,7 +919,7 @@ private slots:
         QVERIFY(finish.resultNames.isEmpty());
 
         // Idle again: Escape ends the program.
-        QTest::keyClick(h.mainEdit(1021), Qt::Key_Escape);
+        QTest::keyClick(h.mainEdit(MainWindow::IDC_DESTINATION), Qt::Key_Escape);
         QTRY_VERIFY(!h.dialog->isVisible());
     }
 
@@ -895,10 +932,11 @@ private slots:
         QTimer::singleShot(0, [&] {
             QCOMPARE(finish.ShownNames(), (QStringList{"a.pdf", "b.pdf", "c.pdf"}));
             // Open Folder with no selection shows the first name; no path is cut.
-            qobject_cast<QListWidget*>(finish.GetDlgItem(1039))->clearSelection();
-            finish.SendCommand(1046);
+            qobject_cast<QListWidget*>(finish.GetDlgItem(FinishDialog::IDC_RESULT_LIST))
+                ->clearSelection();
+            finish.SendCommand(FinishDialog::IDC_OPEN_FOLDER);
             QCOMPARE(shell.shown, QStringList{finish.finishFolder + QStringLiteral("a.pdf")});
-            finish.SendCommand(1042);
+            finish.SendCommand(FinishDialog::IDC_OPEN_FILE);
             const QList<ShownMessage> shown = MessageBoxes::Shown();
             QCOMPARE(shown.size(), 1);
             QCOMPARE(shown[0].text, QStringLiteral("please choose one file !"));
@@ -918,25 +956,26 @@ private slots:
         QTimer::singleShot(0, [&] {
             QCOMPARE(about.windowTitle(), QStringLiteral("About Tabloria 5.0"));
             QCOMPARE(about.size(), QSize(395, 270));
-            QCOMPARE(about.GetDlgItemText(1080), QStringLiteral("Tabloria Version 5.0"));
-            QWidget* link = about.GetDlgItem(1057);
+            QCOMPARE(about.GetDlgItemText(AboutBox::IDC_VERSION),
+                     QStringLiteral("Tabloria Version 5.0"));
+            QWidget* link = about.GetDlgItem(AboutBox::IDC_LINK);
             QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
             QVERIFY(link->font().underline());
             QTest::mouseClick(link, Qt::LeftButton);
             QCOMPARE(shell.opened, QList<QUrl>{HomePageUrl()});
             QVERIFY(about.isVisible());
             QVERIFY(!about.banner().isNull());
-            QCOMPARE(about.GetDlgItem(1078)->geometry(), QRect(250, 207, 78, 20));
-            qobject_cast<QAbstractButton*>(about.GetDlgItem(1078))->click();
+            QCOMPARE(about.GetDlgItem(AboutBox::IDC_OK)->geometry(), QRect(250, 207, 78, 20));
+            qobject_cast<QAbstractButton*>(about.GetDlgItem(AboutBox::IDC_OK))->click();
         });
         QCOMPARE(about.DoModal(), IDOK);
         // The toolbar and the system menu reach the same pages.
-        h.dialog->SendCommand(1030);
-        h.dialog->SendCommand(1052);
+        h.dialog->SendCommand(MainWindow::IDC_HELP);
+        h.dialog->SendCommand(MainWindow::IDC_HOME);
         QCOMPARE(shell.opened.mid(1), (QList<QUrl>{HelpFileUrl(), HomePageUrl()}));
         QVERIFY(QFileInfo::exists(HelpFileUrl().toLocalFile()));
         QVERIFY(QFileInfo::exists(HomePageUrl().toLocalFile()));
-        QTest::keyClick(h.mainEdit(1021), Qt::Key_F1);
+        QTest::keyClick(h.mainEdit(MainWindow::IDC_DESTINATION), Qt::Key_F1);
         QCOMPARE(shell.opened.last(), HelpFileUrl());
         h.dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&*h.dialog));
@@ -952,11 +991,11 @@ private slots:
     {
         Harness h;
         shell.nextFolder = QStringLiteral("/srv/pdf");
-        h.dialog->SendCommand(1022);
-        QCOMPARE(h.mainEdit(1021)->text(), QStringLiteral("/srv/pdf/"));
+        h.dialog->SendCommand(MainWindow::IDC_BROWSE);
+        QCOMPARE(h.mainEdit(MainWindow::IDC_DESTINATION)->text(), QStringLiteral("/srv/pdf/"));
         shell.nextFolder = QString();
-        h.dialog->SendCommand(1022);
-        QCOMPARE(h.mainEdit(1021)->text(), QStringLiteral("/srv/pdf/"));
+        h.dialog->SendCommand(MainWindow::IDC_BROWSE);
+        QCOMPARE(h.mainEdit(MainWindow::IDC_DESTINATION)->text(), QStringLiteral("/srv/pdf/"));
     }
 
     // What `tabloria` makes of its arguments: full paths from the caller's folder,
@@ -1008,14 +1047,14 @@ private slots:
         writeFile(first.file("notes.txt"), "x");
         writeFile(first.file("LOUD.XLS"), "x");
         writeFile(second.file("b.ods"), "x");
-        h.mainEdit(1021)->setText(QStringLiteral("/elsewhere/"));
+        h.mainEdit(MainWindow::IDC_DESTINATION)->setText(QStringLiteral("/elsewhere/"));
         h.dialog->OpenFiles({first.file("missing.xls"), first.file("a.xlsx"),
                              first.file("notes.txt"), second.file("b.ods"), first.file("LOUD.XLS"),
                              first.path(), first.file("a.xlsx")});
         QCOMPARE(h.rows(), (QStringList{first.file("a.xlsx"), second.file("b.ods")}));
         QCOMPARE(h.list().GetItemText(0, 1), QStringLiteral("2 KB"));
         QCOMPARE(h.list().GetItemText(1, 2), QStringLiteral("ods"));
-        QCOMPARE(h.mainEdit(1021)->text(), first.path() + QLatin1Char('/'));
+        QCOMPARE(h.mainEdit(MainWindow::IDC_DESTINATION)->text(), first.path() + QLatin1Char('/'));
         QCOMPARE(h.statusText(), QStringLiteral("Ready"));
         QCOMPARE(h.shownTexts(),
                  QStringList{NotAddedText({first.file("missing.xls"), first.file("notes.txt"),
@@ -1026,10 +1065,10 @@ private slots:
         MessageBoxes::Reset();
         MessageBoxes::AnswerInAdvance({});
         h.dialog->OpenFiles({});
-        QCOMPARE(h.mainEdit(1021)->text(), first.path() + QLatin1Char('/'));
+        QCOMPARE(h.mainEdit(MainWindow::IDC_DESTINATION)->text(), first.path() + QLatin1Char('/'));
         h.dialog->OpenFiles({second.file("b.ods")});
         QCOMPARE(h.list().GetItemCount(), 2);
-        QCOMPARE(h.mainEdit(1021)->text(), second.path() + QLatin1Char('/'));
+        QCOMPARE(h.mainEdit(MainWindow::IDC_DESTINATION)->text(), second.path() + QLatin1Char('/'));
         QVERIFY(h.shownTexts().isEmpty());
     }
 
@@ -1042,9 +1081,9 @@ private slots:
         writeFile(in.file("run.xls"), "x");
         writeFile(in.file("later.xlsx"), "x");
         h.dialog->OpenFiles({in.file("run.xls")});
-        h.mainEdit(1021)->setText(out.path() + QLatin1Char('/'));
+        h.mainEdit(MainWindow::IDC_DESTINATION)->setText(out.path() + QLatin1Char('/'));
         h.gate.hold();
-        h.dialog->SendCommand(1023);
+        h.dialog->SendCommand(MainWindow::IDC_CONVERT);
         QTRY_COMPARE(h.gate.entered(), 1);
         h.dialog->OpenFiles({in.file("later.xlsx")});
         QCOMPARE(h.rows(), QStringList{in.file("run.xls")});
@@ -1053,7 +1092,7 @@ private slots:
         h.gate.release();
         QTRY_COMPARE(h.rows(), QStringList{in.file("later.xlsx")});
         QVERIFY(h.dialog->convertPage().waitingFiles().isEmpty());
-        QCOMPARE(h.mainEdit(1021)->text(), in.path() + QLatin1Char('/'));
+        QCOMPARE(h.mainEdit(MainWindow::IDC_DESTINATION)->text(), in.path() + QLatin1Char('/'));
         QCOMPARE(h.gate.entered(), 1);
     }
 
@@ -1078,8 +1117,8 @@ private slots:
                     paths << in.file(name);
                 return paths;
             }());
-            h.mainEdit(1021)->setText(out.path() + QLatin1Char('/'));
-            h.dialog->SendCommand(1023);
+            h.mainEdit(MainWindow::IDC_DESTINATION)->setText(out.path() + QLatin1Char('/'));
+            h.dialog->SendCommand(MainWindow::IDC_CONVERT);
             QTRY_VERIFY(!h.dialog->convertPage().IsBusy());
             QTRY_COMPARE(h.statusText(), QStringLiteral("Over!"));
         };

@@ -8,10 +8,13 @@
 // in the folder given. On a screen scaled by QT_SCALE_FACTOR the names carry the ratio
 // (main-files@2x.png).
 
+#include "AdvancedPageIds.h"
 #include "CAboutDlg.h"
 #include "CFinishDlg.h"
 #include "CPasswordDlg.h"
 #include "CZembrinDlg.h"
+#include "DescriptionPageIds.h"
+#include "MainWindowIds.h"
 #include "WindowsRun.h"
 
 #include <QApplication>
@@ -99,7 +102,7 @@ int main(int argc, char** argv)
     shoot(window, QStringLiteral("main-running.png"));
 
     // Reached with the keyboard, Convert shows the focus mark.
-    if (QWidget* convert = window.GetDlgItem(1023)) {
+    if (QWidget* convert = window.GetDlgItem(MainWindow::IDC_CONVERT)) {
         window.activateWindow();
         settle(200);
         convert->setFocus(Qt::TabFocusReason);
@@ -110,9 +113,11 @@ int main(int argc, char** argv)
     CXPTabCtrl& strip = window.tabStrip();
     press(strip, strip.GetItemRect(1).center());
     CXPTabCtrl* inner = window.optionsPage().findChild<CXPTabCtrl*>();
-    window.optionsPage().descriptionPage().SetDlgItemText(1026, QStringLiteral("Budget 2027"));
-    window.optionsPage().descriptionPage().SetDlgItemText(1044, QStringLiteral("Ada Lovelace"));
-    window.optionsPage().descriptionPage().SetDlgItemText(1037,
+    window.optionsPage().descriptionPage().SetDlgItemText(DescriptionPage::IDC_TITLE,
+                                                          QStringLiteral("Budget 2027"));
+    window.optionsPage().descriptionPage().SetDlgItemText(DescriptionPage::IDC_AUTHOR,
+                                                          QStringLiteral("Ada Lovelace"));
+    window.optionsPage().descriptionPage().SetDlgItemText(DescriptionPage::IDC_KEYWORDS,
                                                           QStringLiteral("budget\r\nplanning"));
     shoot(window, QStringLiteral("options-description.png"));
     if (inner != nullptr) {
@@ -120,8 +125,8 @@ int main(int argc, char** argv)
         shoot(window, QStringLiteral("options-security.png"));
         press(*inner, inner->GetItemRect(2).center());
         // The archive item chosen for the picture, then the default again.
-        auto* version =
-            qobject_cast<QComboBox*>(window.optionsPage().advancedPage().GetDlgItem(1041));
+        auto* version = qobject_cast<QComboBox*>(
+            window.optionsPage().advancedPage().GetDlgItem(AdvancedPage::IDC_PDF_VERSION));
         if (version != nullptr)
             version->setCurrentIndex(version->count() - 1);
         shoot(window, QStringLiteral("options-advanced.png"));
