@@ -33,7 +33,9 @@ Status QpdfEncrypter::encrypt(const QString& plain, const QString& output,
         QPDF document;
         document.setSuppressWarnings(true);
         document.processFile(plainName.constData(), file, true);
-        QPDFWriter writer(document, QFile::encodeName(output).constData());
+        // The writer keeps the name until it writes: it must outlive the writer.
+        const QByteArray outputName = QFile::encodeName(output);
+        QPDFWriter writer(document, outputName.constData());
         writer.setR6EncryptionParameters(
             user.constData(), owner.constData(), true, protection.allowCopying,
             protection.allowChanges, protection.allowForms, protection.allowForms,

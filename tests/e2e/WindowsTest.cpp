@@ -62,6 +62,24 @@ protected:
     }
 };
 
+// The main window over the real machine, shown, with a desktop that only records
+// and no answers waiting for message boxes.
+struct OpenWindow
+{
+    OpenWindow()
+    {
+        SetShell(&shell);
+        MessageBoxes::AnswerInAdvance({});
+        if (window.Create(nullptr))
+            window.show();
+    }
+    ~OpenWindow() { SetShell(nullptr); }
+
+    QuietShell shell;
+    WindowsRun run;
+    CZembrinDlg window{run.run()};
+};
+
 class WindowsTest : public E2eTest
 {
 protected:
@@ -91,6 +109,25 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
         window.convertPage().WaitForRun();
     }
+
+    // Presses Convert and waits for the finish dialog, which runs modally: it is read
+    // and closed from inside its loop. Returns the names it showed.
+    QStringList convertToTheFinish(CZembrinDlg& window)
+    {
+        CFinishDlg& finish = window.convertPage().finishDialog();
+        QStringList finishNames;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &finish, [&] {
+            if (!finish.isVisible())
+                return;
+            watch.stop();
+            finishNames = finish.ShownNames();
+            finish.SendCommand(IDCANCEL);
+        });
+        watch.start(50);
+        convertUntil(window, [&] { return !finishNames.isEmpty(); });
+        return finishNames;
+    }
 };
 
 TEST_F(WindowsTest, TwoWorkbooksWithTitleAndOwnerPassword)
@@ -99,14 +136,10 @@ TEST_F(WindowsTest, TwoWorkbooksWithTitleAndOwnerPassword)
     ScratchFolder folder;
     for (const char* name : {"one sheet.xlsx", "budget.xls"})
         ASSERT_TRUE(QFile::copy(fixture(name), folder.file(QString::fromUtf8(name))));
-    QuietShell shell;
-    SetShell(&shell);
-    MessageBoxes::AnswerInAdvance({});
-
-    WindowsRun windowsRun;
-    CZembrinDlg window(windowsRun.run());
-    ASSERT_TRUE(window.Create(nullptr));
-    window.show();
+    OpenWindow open;
+    QuietShell& shell = open.shell;
+    CZembrinDlg& window = open.window;
+    ASSERT_TRUE(window.isVisible());
     MessageLog log;
     window.installEventFilter(&log);
 
@@ -121,20 +154,7 @@ TEST_F(WindowsTest, TwoWorkbooksWithTitleAndOwnerPassword)
     options.securityPage().SetDlgItemText(SecurityPage::IDC_OWNER_PASSWORD,
                                           QStringLiteral("owner secret"));
 
-    // The finish dialog runs modally: it is read and closed from inside its loop.
-    CFinishDlg& finish = window.convertPage().finishDialog();
-    QStringList finishNames;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &finish, [&] {
-        if (!finish.isVisible())
-            return;
-        watch.stop();
-        finishNames = finish.ShownNames();
-        finish.SendCommand(IDCANCEL);
-    });
-    watch.start(50);
-
-    convertUntil(window, [&] { return !finishNames.isEmpty(); });
+    const QStringList finishNames = convertToTheFinish(window);
     SetShell(nullptr);
 
     for (const ShownMessage& m : MessageBoxes::Shown())
@@ -175,30 +195,14 @@ TEST_F(WindowsTest, OpenedWorkbookConvertsInItsFolder)
     ScratchFolder folder;
     const QString book = folder.file(QStringLiteral("budget.xls"));
     ASSERT_TRUE(QFile::copy(fixture("budget.xls"), book));
-    QuietShell shell;
-    SetShell(&shell);
-    MessageBoxes::AnswerInAdvance({});
-
-    WindowsRun windowsRun;
-    CZembrinDlg window(windowsRun.run());
-    ASSERT_TRUE(window.Create(nullptr));
-    window.show();
+    OpenWindow open;
+    CZembrinDlg& window = open.window;
+    ASSERT_TRUE(window.isVisible());
     window.OpenFiles({book});
     EXPECT_EQ(window.convertPage().fileList().GetItemCount(), 1);
     EXPECT_EQ(window.GetDlgItemText(MainWindow::IDC_DESTINATION), folder.path() + QLatin1Char('/'));
 
-    CFinishDlg& finish = window.convertPage().finishDialog();
-    QStringList finishNames;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &finish, [&] {
-        if (!finish.isVisible())
-            return;
-        watch.stop();
-        finishNames = finish.ShownNames();
-        finish.SendCommand(IDCANCEL);
-    });
-    watch.start(50);
-    convertUntil(window, [&] { return !finishNames.isEmpty(); });
+    const QStringList finishNames = convertToTheFinish(window);
     SetShell(nullptr);
 
     for (const ShownMessage& m : MessageBoxes::Shown())
@@ -228,14 +232,10 @@ TEST_F(WindowsTest, LockedWorkbooksAskForTheirPasswordInTheBox)
     for (const char* copy : {"wrong.xls", "cancel.xls"})
         ASSERT_TRUE(QFile::copy(folder.file(QStringLiteral("right.xls")),
                                 folder.file(QString::fromUtf8(copy))));
-    QuietShell shell;
-    SetShell(&shell);
-    MessageBoxes::AnswerInAdvance({});
-
-    WindowsRun windowsRun;
-    CZembrinDlg window(windowsRun.run());
-    ASSERT_TRUE(window.Create(nullptr));
-    window.show();
+    OpenWindow open;
+    QuietShell& shell = open.shell;
+    CZembrinDlg& window = open.window;
+    ASSERT_TRUE(window.isVisible());
     shell.nextFiles = {folder.file(QStringLiteral("right.xls")),
                        folder.file(QStringLiteral("wrong.xls")),
                        folder.file(QStringLiteral("cancel.xls"))};
