@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 
 bool isAscii(const QString& value)
@@ -35,6 +37,25 @@ QString asciiForPdfa(const QString& value)
     return ascii;
 }
 
+// The distiller parameters that choose how pictures are compressed: whether
+// Ghostscript picks the filter of colour and grey pictures itself, the filter it
+// uses, and whether one-bit pictures get it too.
+QStringList imageFilters(bool automatic, const QString& filter, bool monochrome)
+{
+    const QString pick = automatic ? QStringLiteral("true") : QStringLiteral("false");
+    QStringList filters = {QStringLiteral("/AutoFilterColorImages ") + pick,
+                           QStringLiteral("/AutoFilterGrayImages ") + pick,
+                           QStringLiteral("/EncodeColorImages true"),
+                           QStringLiteral("/EncodeGrayImages true")};
+    if (monochrome)
+        filters << QStringLiteral("/EncodeMonoImages true");
+    filters << QStringLiteral("/ColorImageFilter /") + filter
+            << QStringLiteral("/GrayImageFilter /") + filter;
+    if (monochrome)
+        filters << QStringLiteral("/MonoImageFilter /") + filter;
+    return filters;
+}
+
 } // namespace
 
 QString PostScriptString(const QString& value)
@@ -63,20 +84,17 @@ QString DocumentInfoText(const ConversionSettings& settings)
     }
     QString d = QStringLiteral("[");
     bool any = false;
-    if (!s.title.isEmpty()) {
-        d += QStringLiteral(" /Title ") + PostScriptString(s.title) + QStringLiteral(" \n");
-        any = true;
-    }
-    if (!s.author.isEmpty()) {
-        d += QStringLiteral(" /Author ") + PostScriptString(s.author) + QStringLiteral("\n");
-        any = true;
-    }
-    if (!s.subject.isEmpty()) {
-        d += QStringLiteral(" /Subject ") + PostScriptString(s.subject) + QStringLiteral("\n");
-        any = true;
-    }
-    if (!s.keywords.isEmpty()) {
-        d += QStringLiteral(" /Keywords ") + PostScriptString(s.keywords) + QStringLiteral("\n");
+    // The title's line keeps the space before its end that readers of these files
+    // have always seen.
+    const std::pair<const char*, const QString*> fields[] = {{" /Title ", &s.title},
+                                                             {" /Author ", &s.author},
+                                                             {" /Subject ", &s.subject},
+                                                             {" /Keywords ", &s.keywords}};
+    for (const auto& [key, value] : fields) {
+        if (value->isEmpty())
+            continue;
+        d += QLatin1String(key) + PostScriptString(*value) +
+             (value == &s.title ? QStringLiteral(" \n") : QStringLiteral("\n"));
         any = true;
     }
     return any ? d + QStringLiteral("/DOCINFO pdfmark") : QString();
@@ -101,28 +119,11 @@ QString DistillerParametersText(const ConversionSettings& s)
     QString colorDict = QStringLiteral("/ColorImageDict");
     QString grayDict = QStringLiteral("/GrayImageDict");
     if (s.imageCompression == QLatin1String("JPEG")) {
-        filters = {QStringLiteral("/AutoFilterColorImages false"),
-                   QStringLiteral("/AutoFilterGrayImages false"),
-                   QStringLiteral("/EncodeColorImages true"),
-                   QStringLiteral("/EncodeGrayImages true"),
-                   QStringLiteral("/ColorImageFilter /DCTEncode"),
-                   QStringLiteral("/GrayImageFilter /DCTEncode")};
+        filters = imageFilters(false, QStringLiteral("DCTEncode"), false);
     } else if (s.imageCompression == QLatin1String("Flate")) {
-        filters = {QStringLiteral("/AutoFilterColorImages false"),
-                   QStringLiteral("/AutoFilterGrayImages false"),
-                   QStringLiteral("/EncodeColorImages true"),
-                   QStringLiteral("/EncodeGrayImages true"),
-                   QStringLiteral("/EncodeMonoImages true"),
-                   QStringLiteral("/ColorImageFilter /FlateEncode"),
-                   QStringLiteral("/GrayImageFilter /FlateEncode"),
-                   QStringLiteral("/MonoImageFilter /FlateEncode")};
+        filters = imageFilters(false, QStringLiteral("FlateEncode"), true);
     } else if (s.imageCompression == QLatin1String("Automatic")) {
-        filters = {QStringLiteral("/AutoFilterColorImages true"),
-                   QStringLiteral("/AutoFilterGrayImages true"),
-                   QStringLiteral("/EncodeColorImages true"),
-                   QStringLiteral("/EncodeGrayImages true"),
-                   QStringLiteral("/ColorImageFilter /DCTEncode"),
-                   QStringLiteral("/GrayImageFilter /DCTEncode")};
+        filters = imageFilters(true, QStringLiteral("DCTEncode"), false);
         colorDict = QStringLiteral("/ColorACSImageDict");
         grayDict = QStringLiteral("/GrayACSImageDict");
     }
