@@ -135,7 +135,13 @@ Status WaitForPrintedJob(const QString& workFolder, const QString& userName,
         QFile recordFile(PostScriptJobRecord(workFolder));
         if (recordFile.open(QIODevice::ReadOnly)) {
             const std::optional<PrintJobRecord> record = ParsePrintJobRecord(recordFile.read(4096));
-            if (record && record->user == userName && (!baseline || record->jobId > baseline->id)) {
+            // While the backend takes the print's next job, the recorded job's document
+            // has moved aside and the new one is not in place yet: that is no fault.
+            const bool nextJobComing = record &&
+                                       !isFreshSpoolFile(PostScriptSpoolFile(workFolder)) &&
+                                       isFreshSpoolFile(EarlierJobFile(workFolder, record->jobId));
+            if (record && record->user == userName && (!baseline || record->jobId > baseline->id) &&
+                !nextJobComing) {
                 if (!isFreshSpoolFile(PostScriptSpoolFile(workFolder)))
                     return Status::failure(
                         QStringLiteral("the printer finished job %1 but left no PostScript in %2")

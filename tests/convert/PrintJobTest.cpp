@@ -118,18 +118,24 @@ TEST_F(PrintJobTest, APrintOfSeveralJobsBecomesOneDocument)
 {
     ASSERT_TRUE(PrepareWorkFolder(work).ok());
     const QList<QSize> a4{{595, 842}}, letter{{612, 792}, {612, 792}}, wide{{842, 595}};
-    const auto deliver = [this](int job, const QList<QSize>& pages) {
-        // What the backend does: the recorded job's document moves aside first.
+    // What the backend does: the recorded job's document moves aside first, then the
+    // new one and its record are written.
+    const auto putAside = [this](int job) {
         if (QFile::exists(PostScriptJobRecord(work)))
             QFile::rename(PostScriptSpoolFile(work), EarlierJobFile(work, job - 1));
-        printerFinishes(job, tinyPdf(pages));
     };
     jobs.jobsAt.insert({0ms, {8, false, false}});
     jobs.jobsAt.insert({0ms, {9, false, false}});
     jobs.jobsAt.insert({0ms, {10, false, false}});
-    jobs.actions.insert({1s, [&] { deliver(8, a4); }});
-    jobs.actions.insert({2s, [&] { deliver(9, letter); }});
-    jobs.actions.insert({3s, [&] { deliver(10, wide); }});
+    jobs.actions.insert({1s, [&] { printerFinishes(8, tinyPdf(a4)); }});
+    // The wait looks while the second job is on its way: the first one's document has
+    // moved aside and nothing is in the spool file yet.
+    jobs.actions.insert({1500ms, [&] { putAside(9); }});
+    jobs.actions.insert({2s, [&] { printerFinishes(9, tinyPdf(letter)); }});
+    jobs.actions.insert({3s, [&] {
+                             putAside(10);
+                             printerFinishes(10, tinyPdf(wide));
+                         }});
 
     const Status status =
         WaitForPrintedJob(work, CurrentUserName(), PrintJobState{7, true, true}, jobs);
