@@ -270,16 +270,13 @@ private:
 
     Result<Variant> open(QList<Variant> arguments)
     {
-        if (const Status counted = OfficeServer::padArguments(
-                arguments, 1, OpenArguments,
-                QStringLiteral("Open takes a file name and at most 14 more arguments"));
-            !counted.ok())
-            return counted;
         // Filename, UpdateLinks, ReadOnly, Format, Password, WriteResPassword,
         // IgnoreReadOnlyRecommended, Origin, Delimiter, Editable, Notify, Converter,
         // AddToMru, Local, CorruptLoad.
-        if (arguments[0].value().vt() != VT_BSTR)
-            return failure(QStringLiteral("Filename must be a string"), DISP_E_TYPEMISMATCH);
+        if (const Status given =
+                OfficeServer::openArguments(arguments, OpenArguments, QStringLiteral("Filename"));
+            !given.ok())
+            return given;
         const std::optional<qint32> updateLinks = OfficeServer::numberOf(arguments[1], 0);
         const std::optional<bool> readOnly = flagOf(arguments[2], true);
         if (!updateLinks || !readOnly || !flagOf(arguments[6], false) ||

@@ -26,6 +26,18 @@ Status padArguments(QList<Variant>& arguments, int minimum, int count, const QSt
     return {};
 }
 
+Status openArguments(QList<Variant>& arguments, int count, const QString& fileArgument)
+{
+    if (Status counted = padArguments(
+            arguments, 1, count,
+            QStringLiteral("Open takes a file name and at most %1 more arguments").arg(count - 1));
+        !counted.ok())
+        return counted;
+    if (arguments[0].value().vt() != VT_BSTR)
+        return failure(fileArgument + QStringLiteral(" must be a string"), DISP_E_TYPEMISMATCH);
+    return {};
+}
+
 std::optional<bool> flagOf(const Variant& argument, bool fallback)
 {
     if (argument.isMissing())

@@ -27,6 +27,11 @@ Status notSupported(const QString& what);
 // message (DISP_E_BADPARAMCOUNT) when there are fewer than minimum or more than count.
 Status padArguments(QList<Variant>& arguments, int minimum, int count, const QString& message);
 
+// The arguments of an Open call: the file, named fileArgument, and at most count - 1
+// more, padded to count. Fails when there are too many or none, or when the file is
+// not given as a string.
+Status openArguments(QList<Variant>& arguments, int count, const QString& fileArgument);
+
 // A flag as the suites pass it: VT_I2 or VT_I4 (0 false, anything else true) or
 // VT_BOOL; a left-out flag is fallback. nullopt for any other type.
 std::optional<bool> flagOf(const Variant& argument, bool fallback);

@@ -119,13 +119,10 @@ public:
 private:
     Result<Variant> call(DispId, QList<Variant> arguments) override
     {
-        if (const Status counted = OfficeServer::padArguments(
-                arguments, 1, OpenArguments,
-                QStringLiteral("Open takes a file name and at most 3 more arguments"));
-            !counted.ok())
-            return counted;
-        if (arguments[0].value().vt() != VT_BSTR)
-            return failure(QStringLiteral("FileName must be a string"), DISP_E_TYPEMISMATCH);
+        if (const Status given =
+                OfficeServer::openArguments(arguments, OpenArguments, QStringLiteral("FileName"));
+            !given.ok())
+            return given;
         for (int flag = 1; flag < OpenArguments; ++flag)
             if (!numberOf(arguments[flag], 0))
                 return failure(QStringLiteral("an Open argument has the wrong type"),

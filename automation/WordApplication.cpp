@@ -183,16 +183,13 @@ public:
 private:
     Result<Variant> call(DispId, QList<Variant> arguments) override
     {
-        if (const Status counted = OfficeServer::padArguments(
-                arguments, 1, OpenArguments,
-                QStringLiteral("Open takes a file name and at most 11 more arguments"));
-            !counted.ok())
-            return counted;
         // FileName, ConfirmConversions, ReadOnly, AddToRecentFiles, PasswordDocument,
         // PasswordTemplate, Revert, WritePasswordDocument, WritePasswordTemplate,
         // Format, Encoding, Visible.
-        if (arguments[0].value().vt() != VT_BSTR)
-            return failure(QStringLiteral("FileName must be a string"), DISP_E_TYPEMISMATCH);
+        if (const Status given =
+                OfficeServer::openArguments(arguments, OpenArguments, QStringLiteral("FileName"));
+            !given.ok())
+            return given;
         for (const int flag : {1, 2, 3, 6, 11})
             if (!flagOf(arguments[flag], false))
                 return failure(QStringLiteral("an Open argument has the wrong type"),
