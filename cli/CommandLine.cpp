@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "ConversionRun.h"
 #include "Terminal.h"
 #include "WorkbookKinds.h"
 
@@ -344,16 +345,18 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
                         s.ownerPassword) ||
             !readOption(userPasswordFile, userPassword, QStringLiteral("User"), s.userPassword))
             return parsed;
-        if (s.userPasswordEnabled == 1 && s.userPassword.isEmpty()) {
+        switch (CheckPasswords(s)) {
+        case PasswordProblem::None:
+            break;
+        case PasswordProblem::OwnerPasswordEmpty:
+            parsed.text = QStringLiteral("the owner password is empty");
+            return parsed;
+        case PasswordProblem::UserPasswordEmpty:
             parsed.text = QStringLiteral("the user password is empty");
             return parsed;
-        }
-        if (s.ownerPassword.isEmpty()) {
+        case PasswordProblem::UserWithoutOwner:
             parsed.text =
-                s.ownerPasswordEnabled == 1
-                    ? QStringLiteral("the owner password is empty")
-                    : QStringLiteral(
-                          "a user password needs an owner password: add --owner-password");
+                QStringLiteral("a user password needs an owner password: add --owner-password");
             return parsed;
         }
     }
