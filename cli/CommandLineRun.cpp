@@ -2,7 +2,7 @@
 
 #include "OutputNaming.h"
 #include "Terminal.h"
-#include "TerminalPage.h"
+#include "TerminalRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,9 +34,8 @@ QList<QStringList> OutputClashes(const QStringList& given, const QStringList& so
     return clashes;
 }
 
-int RunCommandLine(const CommandLineOptions& options, const ConverterTable& converters,
-                   ConverterServices& services, Terminal& terminal, TerminalPrompter& prompter,
-                   CommandLineProgress* progress)
+int RunCommandLine(const CommandLineOptions& options, ConversionRun& run, Terminal& terminal,
+                   TerminalPrompter& prompter, CommandLineProgress* progress)
 {
     if (progress)
         progress->files = static_cast<int>(options.files.size());
@@ -92,22 +91,24 @@ int RunCommandLine(const CommandLineOptions& options, const ConverterTable& conv
         return 2;
     }
 
-    TerminalPage page(options, sources, folder, terminal, prompter);
+    TerminalRunEvents events(options, terminal, prompter);
     if (progress) {
         progress->done = unusable;
-        page.onRowDone([progress, unusable](int rows) { progress->done = unusable + rows; });
+        events.onFileEnded([progress, unusable](int files) { progress->done = unusable + files; });
     }
     if (!sources.isEmpty()) {
-        ConversionTarget target;
-        target.settings = page.captureSettings();
-        target.destinationFolder = folder;
-        ConversionWorker(page, target, converters, services);
+        RunRequest request;
+        request.sourcePaths = sources;
+        request.target.settings = options.settings;
+        request.target.destinationFolder = folder;
+        run.run(events, request);
     }
     if (!options.quiet && options.files.size() > 1)
-        terminal.printMessage(
-            QStringLiteral("%1 converted, %2 failed%3")
-                .arg(page.converted())
-                .arg(page.failed() + unusable)
-                .arg(page.kept() > 0 ? QStringLiteral(", %1 kept").arg(page.kept()) : QString()));
-    return page.failed() + unusable > 0 ? 1 : 0;
+        terminal.printMessage(QStringLiteral("%1 converted, %2 failed%3")
+                                  .arg(events.converted())
+                                  .arg(events.failed() + unusable)
+                                  .arg(events.kept() > 0
+                                           ? QStringLiteral(", %1 kept").arg(events.kept())
+                                           : QString()));
+    return events.failed() + unusable > 0 ? 1 : 0;
 }

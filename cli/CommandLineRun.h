@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
-#include "ConversionWorker.h"
+#include "ConversionRun.h"
 
 #include <atomic>
 
@@ -20,11 +20,10 @@ class TerminalPrompter;
 QList<QStringList> OutputClashes(const QStringList& given, const QStringList& sources,
                                  const QString& folder);
 
-// Converts the files of the command line through the conversion worker, on the
-// calling thread. Returns the exit status: 0 when no file failed, 1 when any did
+// Converts the files of the command line as one run, on the calling thread (the
+// run's lock is held already). Returns the exit status: 0 when no file failed, 1 when any did
 // or the output folder cannot be used, 2 when two inputs would make the same PDF. A file that
 // exists as a PDF already and is kept (no --overwrite, no yes on the terminal) is neither converted
 // nor failed.
-int RunCommandLine(const CommandLineOptions& options, const ConverterTable& converters,
-                   ConverterServices& services, Terminal& terminal, TerminalPrompter& prompter,
-                   CommandLineProgress* progress = nullptr);
+int RunCommandLine(const CommandLineOptions& options, ConversionRun& run, Terminal& terminal,
+                   TerminalPrompter& prompter, CommandLineProgress* progress = nullptr);

@@ -8,7 +8,7 @@
 #include "RunShutdown.h"
 #include "StandardRun.h"
 #include "Terminal.h"
-#include "TerminalPage.h"
+#include "TerminalRun.h"
 
 #include <QGuiApplication>
 
@@ -134,8 +134,7 @@ int main(int argc, char** argv)
     if (const Status recovered = run.recover(); !recovered.ok())
         return fail(recovered);
 
-    const int status = RunCommandLine(parsed.options, run.converters(), run.services(), terminal,
-                                      prompter, &runState.progress);
+    const int status = RunCommandLine(parsed.options, run, terminal, prompter, &runState.progress);
     // An interrupted run ends on the thread that handles the interruption, with its
     // own exit status; this one only waits for it.
     while (RunRegistry::abandoned())

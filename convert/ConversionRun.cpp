@@ -35,7 +35,11 @@ ConversionRun::ConversionRun(std::unique_ptr<RunParts> parts)
 {
 }
 
-ConversionRun::~ConversionRun() = default;
+ConversionRun::~ConversionRun()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
 
 Status ConversionRun::prepareWorkFolder()
 {
@@ -58,20 +62,31 @@ Status ConversionRun::lock(const LockWait& wait)
     return {};
 }
 
-std::thread ConversionRun::start(WorkerPage& page, std::function<void()> finished)
+void ConversionRun::start(RunEvents& events, RunRequest request, std::function<void()> ended)
 {
+    if (m_worker.joinable())
+        m_worker.join(); // the worker of a run that was never finished
+    m_workerEnded = false;
     // The office ends on the worker's thread, which started it: the kernel ends an
     // office whose starting thread is gone.
-    return StartConversionRun(page, m_parts->converters(), m_parts->services(),
-                              [this, finished = std::move(finished)] {
-                                  m_parts->endOffice();
-                                  if (finished)
-                                      finished();
-                              });
+    m_worker = StartConversionRun(events, std::move(request), m_parts->converters(),
+                                  m_parts->services(), [this, ended = std::move(ended)] {
+                                      m_parts->endOffice();
+                                      m_workerEnded = true;
+                                      if (ended)
+                                          ended();
+                                  });
+}
+
+void ConversionRun::run(RunEvents& events, const RunRequest& request)
+{
+    ConversionWorker(events, request, m_parts->converters(), m_parts->services());
 }
 
 void ConversionRun::finish()
 {
+    if (m_worker.joinable())
+        m_worker.join();
     m_parts->endOffice();
     m_running = false;
     m_lock.reset();

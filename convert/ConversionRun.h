@@ -61,8 +61,9 @@ PasswordProblem CheckPasswords(const ConversionSettings& settings);
 //   ConversionRun run(StandardRunParts(...));
 //   run.prepareWorkFolder(); run.recover();   // at program start
 //   run.lock();                                // Convert pressed, or the command line read
-//   std::thread worker = run.start(page, finished);
-//   ... worker.join(); run.finish();
+//   run.start(events, request, ended);         // the windows: a worker thread
+//   ... once ended has run: run.finish();
+// or, for a front end that waits, run.run(events, request); run.finish();
 // and from a signal thread at any moment: run.abandon().
 class ConversionRun
 {
@@ -89,12 +90,20 @@ public:
     // another run fails with EWOULDBLOCK.
     Status lock(const LockWait& wait = nullptr);
 
-    // Runs the page's list on a thread of its own. When the worker is done with the
-    // page, the run's office is ended and finished runs, both on that thread.
-    std::thread start(WorkerPage& page, std::function<void()> finished = {});
+    // Runs the request on a worker thread of the run's own and tells events how it
+    // goes. When the last event has been told, the run's office is ended and ended
+    // runs, both on that thread.
+    void start(RunEvents& events, RunRequest request, std::function<void()> ended = {});
 
-    // After the run has ended (its thread joined): ends the run's office if it still
-    // runs and lets the lock go.
+    // Whether the worker of the last start has told its last event.
+    bool workerEnded() const { return m_workerEnded.load(); }
+
+    // The same on the calling thread; returns when the run has ended.
+    void run(RunEvents& events, const RunRequest& request);
+
+    // After the run: waits for its worker, if one was started (the worker must not
+    // be waiting on the caller), ends the run's office if it still runs and lets the
+    // lock go.
     void finish();
 
     // Whether a run holds the lock (from lock() to finish()).
@@ -111,4 +120,6 @@ private:
     QString m_workFolder;
     std::optional<InstanceLock> m_lock;
     std::atomic<bool> m_running{false};
+    std::thread m_worker;
+    std::atomic<bool> m_workerEnded{false};
 };

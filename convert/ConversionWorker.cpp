@@ -1,18 +1,14 @@
 #include "ConversionWorker.h"
 
 #include "OutputNaming.h"
+#include "RunEvents.h"
 #include "WorkbookKinds.h"
-#include "WorkerPage.h"
 
 #include <QFileInfo>
 
 using namespace std::chrono_literals;
 
 namespace {
-
-constexpr int StatusTimer = 1;
-constexpr int FinishTimer = 2;
-constexpr int FinishTimerPeriodMs = 1000;
 
 bool isOneOf(const QString& text, std::initializer_list<const char*> candidates)
 {
@@ -46,74 +42,61 @@ const ConverterFunction& ConverterTable::forPath(const QString& sourcePath) cons
     return word;
 }
 
-void ConversionWorker(WorkerPage& page, const ConversionTarget& target,
+void ConversionWorker(RunEvents& events, const RunRequest& request,
                       const ConverterTable& converters, ConverterServices& services)
 {
-    page.setBusy(true);
+    const int n = static_cast<int>(request.sourcePaths.size());
+    events.runStarted(n);
     services.pacing.wait(100ms);
 
-    const int n = page.rowCount();
     int produced = 0;
     for (int i = 0; i < n; ++i) {
-        const QString sourcePath = page.rowPath(i);
-        const QString outputPath = OutputPath(target.destinationFolder, sourcePath);
+        FileOutcome outcome;
+        outcome.sourcePath = request.sourcePaths[i];
+        outcome.outputPath = OutputPath(request.target.destinationFolder, outcome.sourcePath);
+        events.fileStarted(i, n, outcome.sourcePath);
 
         // QFileInfo::exists sees a dangling link as missing; a link is still a name
         // that the PDF would replace.
-        const QFileInfo existing(outputPath);
-        const bool skip =
-            (existing.exists() || existing.isSymLink()) && !page.askReplace(outputPath);
-        if (!skip) {
-            const ConverterFunction& convert = converters.forPath(sourcePath);
+        const QFileInfo existing(outcome.outputPath);
+        if ((existing.exists() || existing.isSymLink()) &&
+            !events.replaceExisting(outcome.outputPath)) {
+            outcome.kind = FileOutcome::Kind::Kept;
+        } else {
+            const ConverterFunction& convert = converters.forPath(outcome.sourcePath);
             ConverterResult result;
             if (convert)
-                result = convert(target, sourcePath, services);
+                result = convert(request.target, outcome.sourcePath, services);
             else
                 result.failure = QStringLiteral("no converter handles this kind of file");
 
             // Only a PDF that this conversion wrote counts: an old file of the same
             // name that survived a failed conversion does not.
-            if (result.written && QFileInfo::exists(outputPath)) {
-                page.appendResultName(OutputName(sourcePath));
-                page.reportConverted(sourcePath, outputPath);
+            if (result.written && QFileInfo::exists(outcome.outputPath)) {
+                outcome.kind = FileOutcome::Kind::Converted;
                 ++produced;
             } else {
-                page.reportFailed(sourcePath, outputPath,
-                                  result.failure.isEmpty() ? QStringLiteral("no PDF was written")
-                                                           : result.failure);
+                outcome.kind = FileOutcome::Kind::Failed;
+                outcome.reason = result.failure.isEmpty() ? QStringLiteral("no PDF was written")
+                                                          : result.failure;
             }
         }
-
-        page.setProgress(i + 1, n, true);
-        page.sendProgress(i + 1, n);
+        events.fileEnded(i, n, outcome);
         services.pacing.wait(500ms);
     }
 
-    page.deleteAllRows();
-    page.stopTimer(StatusTimer);
+    events.filesDone();
     services.pacing.wait(500ms);
-    page.redrawPage();
-    page.setBusy(false);
-    page.setConverting(false);
-    page.setStatusText(QStringLiteral("Over!"));
-    page.sendStatusText(QStringLiteral("Over!"));
-    if (produced > 0) {
-        page.startTimer(FinishTimer, FinishTimerPeriodMs);
-    } else {
-        page.setProgress(n, n, true);
-        page.sendProgress(0, n);
-    }
+    events.runEnded(produced, n);
 }
 
-std::thread StartConversionRun(WorkerPage& page, const ConverterTable& converters,
-                               ConverterServices& services, std::function<void()> finished)
+std::thread StartConversionRun(RunEvents& events, RunRequest request,
+                               const ConverterTable& converters, ConverterServices& services,
+                               std::function<void()> finished)
 {
-    ConversionTarget target;
-    target.settings = page.captureSettings();
-    target.destinationFolder = page.destinationText();
-    page.setFinishFolder(WithTrailingSlash(target.destinationFolder));
-    return std::thread([&page, target, converters, &services, finished = std::move(finished)]() {
-        ConversionWorker(page, target, converters, services);
+    return std::thread([&events, request = std::move(request), converters, &services,
+                        finished = std::move(finished)]() {
+        ConversionWorker(events, request, converters, services);
         if (finished)
             finished();
     });

@@ -2,11 +2,13 @@
 
 #include "Converter.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <thread>
 
-class WorkerPage;
+class RunEvents;
 
 using ConverterFunction = std::function<ConverterResult(
     const ConversionTarget& target, const QString& sourcePath, ConverterServices& services)>;
@@ -23,16 +25,24 @@ struct ConverterTable
     const ConverterFunction& forPath(const QString& sourcePath) const;
 };
 
-// A run over the page's whole file list: output naming, the replace question, the
-// converter for each extension, the result list, progress and status, and the end
-// of the run. Returns when the run has ended.
-void ConversionWorker(WorkerPage& page, const ConversionTarget& target,
+// What a run converts: the files, in order, and where and how, as the front end
+// captured them when the run started.
+struct RunRequest
+{
+    QStringList sourcePaths;
+    ConversionTarget target;
+};
+
+// A run over the request's files: output naming, the replace question, the converter
+// for each extension, and the fixed pauses, told to the front end as events.
+// Returns when the run has ended.
+void ConversionWorker(RunEvents& events, const RunRequest& request,
                       const ConverterTable& converters, ConverterServices& services);
 
-// The run start: captures the settings and the destination, sets the finish
-// dialog's folder, and starts ConversionWorker on a thread of its own. The returned
-// thread is joined by its owner (a run ends by itself; joining only waits for it).
-// `finished`, when given, runs on the worker's thread once the run has ended and the
-// worker will touch the page no more; the windows use it to join the thread.
-std::thread StartConversionRun(WorkerPage& page, const ConverterTable& converters,
-                               ConverterServices& services, std::function<void()> finished = {});
+// ConversionWorker on a thread of its own. The returned thread is joined by its
+// owner (a run ends by itself; joining only waits for it). `finished`, when given,
+// runs on the worker's thread once the run has ended and no event will follow; the
+// windows use it to join the thread.
+std::thread StartConversionRun(RunEvents& events, RunRequest request,
+                               const ConverterTable& converters, ConverterServices& services,
+                               std::function<void()> finished = {});

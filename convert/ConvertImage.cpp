@@ -56,13 +56,13 @@ ConverterResult ConvertImage(const ConversionTarget& target, const QString& sour
                 .arg(sourcePath, printed.detail.isEmpty()
                                      ? QString()
                                      : QStringLiteral(" (%1)").arg(printed.detail));
-        prompter.showMessage(result.failure);
+        prompter.showFailure(result.failure);
         (void)claim.value().restore(); // shown by the claim; the file has failed already
         return result;
     }
     if (printed.outcome != PicturePrinter::Outcome::Printed) {
         const QString refusal = printerRefusal(printed.outcome);
-        prompter.showMessage(refusal, MessageButtons::Ok, MessageIcon::None);
+        prompter.showFailure(refusal, MessageIcon::None);
         result.failure = refusal;
         (void)claim.value().restore(); // shown by the claim; the file has failed already
         return result;

@@ -25,7 +25,7 @@ void InitializeAutomation(ConverterServices& services)
 
 Status ShownFailure(Prompter& prompter, const QString& text)
 {
-    prompter.showMessage(text);
+    prompter.showFailure(text);
     return Status::failure(text);
 }
 
@@ -39,7 +39,7 @@ Status PrepareSpoolFile(const QString& workFolder, Prompter& prompter, const QSt
                     .arg(sourcePath, cleared.message()));
     }
     if (!ready.ok())
-        prompter.showMessage(ready.message());
+        prompter.showFailure(ready.message());
     return ready;
 }
 

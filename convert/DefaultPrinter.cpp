@@ -66,7 +66,7 @@ Status restoreAndConfirm(Spooler& spooler, const SavedPrinter& saved, const QStr
 } // namespace
 
 Status RestoreDefaultPrinter(Spooler& spooler, Prompter& prompter, const SavedPrinter& saved,
-                             const QString& workFolder)
+                             const QString& workFolder, RestoreFailureShown shown)
 {
     std::unique_lock lock(switchMutex());
     const Status restored = restoreAndConfirm(spooler, saved, workFolder);
@@ -79,7 +79,10 @@ Status RestoreDefaultPrinter(Spooler& spooler, Prompter& prompter, const SavedPr
             "Tabloria or tabloria-convert starts; until then your documents print to \"%3\".")
             .arg(printerText(saved), restored.message(), PostScriptPrinterName);
     lock.unlock();
-    prompter.showMessage(failure);
+    if (shown == RestoreFailureShown::AsFilesFailure)
+        prompter.showFailure(failure);
+    else
+        prompter.showMessage(failure);
     return Status::failure(failure, restored.code());
 }
 
@@ -107,7 +110,7 @@ Result<SavedPrinter> ClaimPostScriptPrinter(Spooler& spooler, Prompter& prompter
     const auto refuse = [&](const QString& failure) -> Result<SavedPrinter> {
         if (lock.owns_lock())
             lock.unlock();
-        prompter.showMessage(failure);
+        prompter.showFailure(failure);
         return Status::failure(failure);
     };
     if (const Status ready = spooler.checkPrinter(PostScriptPrinterName); !ready.ok())
@@ -185,11 +188,11 @@ DefaultPrinterClaim DefaultPrinterClaim::keep(Spooler& spooler, Prompter& prompt
     return DefaultPrinterClaim(spooler, prompter, std::move(saved), workFolder);
 }
 
-Status DefaultPrinterClaim::restore()
+Status DefaultPrinterClaim::restore(RestoreFailureShown shown)
 {
     if (m_pending) {
         m_pending = false;
-        m_restored = RestoreDefaultPrinter(*m_spooler, *m_prompter, m_saved, m_workFolder);
+        m_restored = RestoreDefaultPrinter(*m_spooler, *m_prompter, m_saved, m_workFolder, shown);
     }
     return m_restored;
 }

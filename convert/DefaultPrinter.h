@@ -9,6 +9,14 @@
 
 class Prompter;
 
+// How a restore that fails is shown: as a message of its own, or as the failure that
+// ends the file, whose reason is then the restore's.
+enum class RestoreFailureShown
+{
+    AsMessage,
+    AsFilesFailure,
+};
+
 // The user's default printer while a document is printed: saved, switched to
 // "Pellucor", put back and read back. The saved default is noted in the work folder
 // before the switch, so that a run that ends abruptly leaves it to be put back at the
@@ -51,7 +59,7 @@ public:
     DefaultPrinterClaim& operator=(const DefaultPrinterClaim&) = delete;
     ~DefaultPrinterClaim();
 
-    Status restore();
+    Status restore(RestoreFailureShown shown = RestoreFailureShown::AsMessage);
     const SavedPrinter& saved() const { return m_saved; }
 
 private:
@@ -68,6 +76,7 @@ private:
 
 // The two steps of a claim as plain calls, for the claim and for tests.
 Status RestoreDefaultPrinter(Spooler& spooler, Prompter& prompter, const SavedPrinter& saved,
-                             const QString& workFolder);
+                             const QString& workFolder,
+                             RestoreFailureShown shown = RestoreFailureShown::AsMessage);
 Result<SavedPrinter> ClaimPostScriptPrinter(Spooler& spooler, Prompter& prompter,
                                             const QString& sourcePath, const QString& workFolder);

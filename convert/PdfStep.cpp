@@ -170,14 +170,14 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
     const Status folderStatus = PrepareWorkFolder(services.workFolder);
     if (!folderStatus.ok()) {
         result.failure = folderStatus.message();
-        services.prompter.showMessage(result.failure);
+        services.prompter.showFailure(result.failure);
         return run;
     }
 
     if (settings.pdfa() && settings.encrypted()) {
         result.failure = QStringLiteral("A PDF/A file cannot be encrypted: choose another PDF "
                                         "Version or turn PDF security off.");
-        services.prompter.showMessage(result.failure);
+        services.prompter.showFailure(result.failure);
         return run;
     }
 
@@ -189,7 +189,7 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
             QStringLiteral("The file %1 could not be written (%2), so no PDF was made. "
                            "Check that the folder is yours and not full, then try again.")
                 .arg(pdfmarks, written.message());
-        services.prompter.showMessage(result.failure);
+        services.prompter.showFailure(result.failure);
         return run;
     }
 
@@ -216,7 +216,7 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
         if (!plain.ok()) {
             removeRegistered(temporary.value());
             result.failure = plain.status().message();
-            services.prompter.showMessage(result.failure);
+            services.prompter.showFailure(result.failure);
             return run;
         }
         gsOutput = plain.value();
@@ -232,7 +232,7 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
             result.failure =
                 QStringLiteral("The file %1 could not be written (%2), so no PDF was made.")
                     .arg(GhostscriptArgumentFile(services.workFolder), file.status().message());
-            services.prompter.showMessage(result.failure);
+            services.prompter.showFailure(result.failure);
             removeRegistered(temporary.value());
             removeRegistered(UnencryptedPdfFile(services.workFolder));
             return run;
@@ -328,7 +328,11 @@ PdfStepResult ConvertPostScriptToPdf(const QString& sourcePath, const QString& d
     // The spool file holds the whole document in clear text, also when the PDF is
     // encrypted: nothing of it may outlive the step.
     RemoveWorkFiles(services.workFolder);
-    const Status restored = printer.restore();
+    // After a print the restore's failure is the file's, when there is a PDF to keep
+    // back: it is then the reason below.
+    const Status restored =
+        printer.restore(run.temporary.isEmpty() ? RestoreFailureShown::AsMessage
+                                                : RestoreFailureShown::AsFilesFailure);
     if (run.temporary.isEmpty())
         return result;
 

@@ -40,6 +40,14 @@ public:
                                       MessageButtons buttons = MessageButtons::Ok,
                                       MessageIcon icon = MessageIcon::Standard) = 0;
 
+    // A failure that ends a file's conversion, which the converter also returns as
+    // the file's reason. It is shown as a message; a front end that reports the
+    // reason with the file (the command line) need not show it again.
+    virtual void showFailure(const QString& text, MessageIcon icon = MessageIcon::Standard)
+    {
+        showMessage(text, MessageButtons::Ok, icon);
+    }
+
     // The password that opens sourcePath, a file protected by one: asked of the user
     // once for the file (the windows' password box), or the one given for the whole
     // run (the command line's password file). A failure says why there is none and how

@@ -5,6 +5,7 @@
 #include "FileListPageIds.h"
 #include "GdiFont.h"
 #include "MessageBoxes.h"
+#include "OutputNaming.h"
 #include "Shell.h"
 #include "StandardConverters.h"
 #include "WorkbookKinds.h"
@@ -23,9 +24,6 @@
 namespace {
 
 using namespace FileListPage;
-
-constexpr int StatusTimer = 1;
-constexpr int FinishTimer = 2;
 
 const QColor PageColor(224, 234, 246);
 
@@ -71,13 +69,14 @@ CConvertDlg::~CConvertDlg()
 
 void CConvertDlg::WaitForRun()
 {
-    if (!m_worker.joinable())
+    if (!m_runStarted)
         return;
-    while (!m_workerDone.load())
+    // The worker's calls run on this thread: they are handled while it is waited for.
+    while (!m_run.workerEnded())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    // The events just processed may have held RunEnded, which joins the worker itself.
-    if (m_worker.joinable()) {
-        m_worker.join();
+    // The events just processed may have held RunEnded, which finishes the run itself.
+    if (m_runStarted) {
+        m_runStarted = false;
         m_run.finish();
     }
 }
@@ -207,7 +206,7 @@ void CConvertDlg::OpenFiles(const QStringList& paths)
 {
     if (paths.isEmpty())
         return;
-    if (IsBusy() || m_worker.joinable()) {
+    if (IsBusy() || m_runStarted) {
         m_waiting << paths;
         return;
     }
@@ -319,9 +318,16 @@ void CConvertDlg::Convert()
     m_list.converting = 1;
     SetTimer(StatusTimer, 500);
 
-    m_workerDone = false;
-    m_worker = m_run.start(*this, [this] {
-        m_workerDone = true;
+    RunRequest request;
+    if (m_options != nullptr)
+        request.target.settings = m_options->CaptureSettings();
+    request.target.destinationFolder = destinationFolder;
+    for (int row = 0; row < m_list.GetItemCount(); ++row)
+        request.sourcePaths << m_list.GetItemText(row, 0);
+    m_finish.finishFolder = WithTrailingSlash(destinationFolder);
+
+    m_runStarted = true;
+    m_run.start(m_events, std::move(request), [this] {
         QMetaObject::invokeMethod(
             this, [this] { RunEnded(); }, Qt::QueuedConnection);
     });
@@ -329,9 +335,10 @@ void CConvertDlg::Convert()
 
 void CConvertDlg::RunEnded()
 {
-    if (!m_worker.joinable() || !m_workerDone.load())
+    // The worker's message that it has ended; WaitForRun may have finished the run.
+    if (!m_runStarted || !m_run.workerEnded())
         return;
-    m_worker.join();
+    m_runStarted = false;
     m_run.finish();
     emit runOver(static_cast<int>(m_finish.resultNames.size()), m_finish.finishFolder);
     OpenFiles(std::exchange(m_waiting, {}));
@@ -370,42 +377,6 @@ bool CConvertDlg::PreTranslateMessage(MSG* pMsg)
 }
 
 // The worker's side. Each call runs on the user-interface thread while the worker waits.
-
-ConversionSettings CConvertDlg::captureSettings()
-{
-    ConversionSettings settings;
-    RunOnThreadOf(this, [&] {
-        if (m_options != nullptr)
-            settings = m_options->CaptureSettings();
-    });
-    return settings;
-}
-
-QString CConvertDlg::destinationText()
-{
-    QString text;
-    RunOnThreadOf(this, [&] { text = GetDlgItemText(IDC_DESTINATION); });
-    return text;
-}
-
-void CConvertDlg::setFinishFolder(const QString& folder)
-{
-    RunOnThreadOf(this, [&] { m_finish.finishFolder = folder; });
-}
-
-int CConvertDlg::rowCount()
-{
-    int rows = 0;
-    RunOnThreadOf(this, [&] { rows = m_list.GetItemCount(); });
-    return rows;
-}
-
-QString CConvertDlg::rowPath(int row)
-{
-    QString path;
-    RunOnThreadOf(this, [&] { path = m_list.GetItemText(row, 0); });
-    return path;
-}
 
 void CConvertDlg::deleteAllRows()
 {
@@ -465,18 +436,12 @@ void CConvertDlg::appendResultName(const QString& name)
     RunOnThreadOf(this, [&] { m_finish.resultNames.append(name); });
 }
 
-bool CConvertDlg::askReplace(const QString& outputPath)
+bool CConvertDlg::askYesNo(const QString& question)
 {
-    return ShowMessageBox(ReplaceQuestionText(outputPath), MessageButtons::YesNo) ==
-           MessageAnswer::Yes;
+    return ShowMessageBox(question, MessageButtons::YesNo) == MessageAnswer::Yes;
 }
 
-void CConvertDlg::reportConverted(const QString&, const QString&)
+void CConvertDlg::showMessage(const QString& text)
 {
-}
-
-void CConvertDlg::reportFailed(const QString&, const QString& outputPath, const QString&)
-{
-    // The converter has shown the reason already, where it met it.
-    ShowMessageBox(ConvertFailedText(outputPath));
+    ShowMessageBox(text);
 }

@@ -7,7 +7,7 @@
 #include "CListCtrlEx.h"
 #include "ConversionRun.h"
 #include "ConversionWorker.h"
-#include "WorkerPage.h"
+#include "PageRunEvents.h"
 
 #include <atomic>
 #include <functional>
@@ -18,9 +18,9 @@ class CAdvanceDlg;
 
 // The file list page: the list of workbooks with Add file(s), Remove and Remove All,
 // the destination folder, the run state and the start of a run. It hosts the
-// conversion worker: every call the worker makes runs on the user-interface thread
-// while the worker waits, so the calls take effect in the worker's order.
-class CConvertDlg final : public CDialog, public WorkerPage
+// conversion run: the run's events become the page's calls, and every call runs on
+// the user-interface thread while the worker waits, so they take effect in order.
+class CConvertDlg final : public CDialog, public RunPage
 {
     Q_OBJECT
 
@@ -55,12 +55,7 @@ public:
     std::atomic<int> busy{0};
     int dotCount = 0;
 
-    // WorkerPage, called from the worker's thread.
-    ConversionSettings captureSettings() override;
-    QString destinationText() override;
-    void setFinishFolder(const QString& folder) override;
-    int rowCount() override;
-    QString rowPath(int row) override;
+    // RunPage, called from the worker's thread.
     void deleteAllRows() override;
     void setBusy(bool value) override;
     void setConverting(bool converting) override;
@@ -72,10 +67,8 @@ public:
     void startTimer(int id, int periodMs) override;
     void stopTimer(int id) override;
     void appendResultName(const QString& name) override;
-    bool askReplace(const QString& outputPath) override;
-    void reportConverted(const QString& sourcePath, const QString& outputPath) override;
-    void reportFailed(const QString& sourcePath, const QString& outputPath,
-                      const QString& reason) override;
+    bool askYesNo(const QString& question) override;
+    void showMessage(const QString& text) override;
 
 signals:
     // A run has ended and its worker is gone; pdfs is how many PDFs it made.
@@ -109,6 +102,7 @@ private:
     bool RefuseToRemove();
 
     ConversionRun& m_run;
+    PageRunEvents m_events{*this};
     CBmpProgCtrl m_progress;
     CListCtrlEx m_list;
     CAdvanceDlg* m_options = nullptr;
@@ -117,8 +111,7 @@ private:
     CAlphaButton m_add;
     CAlphaButton m_remove;
     CAlphaButton m_removeAll;
-    std::thread m_worker;
-    std::atomic<bool> m_workerDone{false};
+    bool m_runStarted = false; // from the start of a run until it is finished
     QStringList m_waiting;
 };
 

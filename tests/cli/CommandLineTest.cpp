@@ -2,7 +2,7 @@
 #include "CommandLineRun.h"
 #include "ConversionLock.h"
 #include "Terminal.h"
-#include "TerminalPage.h"
+#include "TerminalRun.h"
 
 #include "AutomationRegistry.h"
 #include "Fakes.h"
@@ -312,6 +312,11 @@ protected:
                 r.failure = QStringLiteral("not a workbook");
                 return r;
             }
+            if (source.contains(QStringLiteral("refused"))) {
+                s.prompter.showFailure(QStringLiteral("the printer refused"));
+                r.failure = QStringLiteral("the printer refused");
+                return r;
+            }
             writeFile(r.outputPath, "%PDF new");
             r.written = true;
             return r;
@@ -325,7 +330,11 @@ protected:
         return in + QLatin1Char('/') + name;
     }
 
-    int run() { return RunCommandLine(options, converters, services, terminal, prompter); }
+    int run()
+    {
+        ConversionRun conversion(std::make_unique<BorrowedRunParts>(converters, services, jobs));
+        return RunCommandLine(options, conversion, terminal, prompter);
+    }
 
     ScratchFolder scratch;
     QString in, out;
@@ -338,25 +347,33 @@ protected:
     ImmediatePacing pacing;
     AutomationRegistry registry;
     ConverterServices services{runner, spooler, prompter, pacing, registry, {}, {}};
+    FakeJobWatch jobs;
 };
 
 TEST_F(CommandLineRunTest, OneLinePerFileAndExitStatusOne)
 {
-    options.files = {input(QStringLiteral("a.xlsx")), input(QStringLiteral("bad.xls")),
-                     scratch.file(QStringLiteral("missing.xls")), in,
-                     input(QStringLiteral("c.png"))};
+    options.files = {input(QStringLiteral("a.xlsx")),
+                     input(QStringLiteral("bad.xls")),
+                     scratch.file(QStringLiteral("missing.xls")),
+                     in,
+                     input(QStringLiteral("c.png")),
+                     input(QStringLiteral("refused.xls"))};
     EXPECT_EQ(run(), 1);
-    EXPECT_EQ(terminal.out, (QStringList{
-                                QStringLiteral("failed: %1: the file does not exist")
-                                    .arg(scratch.file(QStringLiteral("missing.xls"))),
-                                QStringLiteral("failed: %1: this is a folder, not a file").arg(in),
-                                QStringLiteral("converted: %1/a.pdf").arg(out),
-                                QStringLiteral("failed: %1/bad.xls: not a workbook").arg(in),
-                                QStringLiteral("converted: %1/c.pdf").arg(out),
-                            }));
+    EXPECT_EQ(terminal.out,
+              (QStringList{
+                  QStringLiteral("failed: %1: the file does not exist")
+                      .arg(scratch.file(QStringLiteral("missing.xls"))),
+                  QStringLiteral("failed: %1: this is a folder, not a file").arg(in),
+                  QStringLiteral("converted: %1/a.pdf").arg(out),
+                  QStringLiteral("failed: %1/bad.xls: not a workbook").arg(in),
+                  QStringLiteral("converted: %1/c.pdf").arg(out),
+                  QStringLiteral("failed: %1/refused.xls: the printer refused").arg(in),
+              }));
+    // A message shown on the way is a note; the failure that ends a file is its line.
     EXPECT_TRUE(terminal.err.contains(QStringLiteral("  note: the server gave up")));
-    EXPECT_TRUE(terminal.err.contains(QStringLiteral("2 converted, 3 failed")));
-    EXPECT_EQ(terminal.progress.size(), 3);
+    EXPECT_TRUE(terminal.err.filter(QStringLiteral("the printer refused")).isEmpty());
+    EXPECT_TRUE(terminal.err.contains(QStringLiteral("2 converted, 4 failed")));
+    EXPECT_EQ(terminal.progress.size(), 4);
 }
 
 TEST_F(CommandLineRunTest, ExistingPdfIsKeptUnlessOverwriteOrYes)

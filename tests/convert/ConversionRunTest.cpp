@@ -4,7 +4,7 @@
 #include "Fakes.h"
 #include "Pacing.h"
 #include "PrintContract.h"
-#include "RecordingPage.h"
+#include "RecordingEvents.h"
 #include "RunRegistry.h"
 #include "TestFiles.h"
 
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <thread>
 #include <unistd.h>
@@ -130,10 +131,11 @@ TEST_F(ConversionRunLifeTest, OneRunOfAUserAtATime)
 TEST_F(ConversionRunLifeTest, TheOfficeEndsOnTheWorkersThread)
 {
     ScratchFolder dest;
-    RecordingPage page;
-    page.destination = dest.path();
-    page.rows = {dest.file(QStringLiteral("a.xlsx"))};
-    writeFile(page.rows.first(), "x");
+    RecordingEvents events;
+    RunRequest request;
+    request.target.destinationFolder = dest.path();
+    request.sourcePaths = {dest.file(QStringLiteral("a.xlsx"))};
+    writeFile(request.sourcePaths.first(), "x");
     std::thread::id workerThread;
     converters.excel = [&](const ConversionTarget&, const QString&, ConverterServices&) {
         workerThread = std::this_thread::get_id();
@@ -142,15 +144,20 @@ TEST_F(ConversionRunLifeTest, TheOfficeEndsOnTheWorkersThread)
     const std::unique_ptr<ConversionRun> run = newRun();
     ASSERT_TRUE(run->lock().ok());
     std::size_t officeEndsAtFinish = 99;
-    std::thread worker =
-        run->start(page, [&] { officeEndsAtFinish = lastParts->officeEndedOn.size(); });
-    worker.join();
+    std::atomic<bool> endedSeen{false};
+    run->start(events, request, [&] {
+        officeEndsAtFinish = lastParts->officeEndedOn.size();
+        endedSeen = run->workerEnded();
+    });
+    run->finish(); // waits for the worker
+    EXPECT_TRUE(run->workerEnded());
+    EXPECT_TRUE(endedSeen);
     EXPECT_EQ(officeEndsAtFinish, 1u);
     ASSERT_FALSE(lastParts->officeEndedOn.empty());
     EXPECT_EQ(lastParts->officeEndedOn.front(), workerThread);
     EXPECT_NE(workerThread, std::this_thread::get_id());
-    run->finish();
     EXPECT_FALSE(run->running());
+    EXPECT_EQ(events.calls.last(), QStringLiteral("ended 0 of 1"));
 }
 
 // Abandoning touches nothing without a run; during one it removes the run's work

@@ -9,7 +9,7 @@
 
 #include "E2eSupport.h"
 #include "Fakes.h"
-#include "RecordingPage.h"
+#include "RecordingEvents.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -89,34 +89,28 @@ TEST_F(RunTest, PictureCoversThreeTimesItsSizeAtTheTopLeft)
 
 TEST_F(RunTest, MixedListWithACorruptFileInTheMiddle)
 {
-    RecordingPage page;
-    page.rows = {fixture("one sheet.xlsx"), fixture("letter.docx"), fixture("corrupt.xlsx"),
-                 fixture("deck.pptx"), fixture("red.png")};
-    page.destination = dest;
+    RecordingEvents events;
+    RunRequest request;
+    request.sourcePaths = {fixture("one sheet.xlsx"), fixture("letter.docx"),
+                           fixture("corrupt.xlsx"), fixture("deck.pptx"), fixture("red.png")};
+    request.target.destinationFolder = dest;
     // The whole life of a run, as the programs go through it.
     ASSERT_TRUE(run.lock().ok());
-    std::thread worker = run.start(page);
-    worker.join();
+    run.start(events, request);
     run.finish();
 
-    EXPECT_EQ(page.resultNames,
+    EXPECT_EQ(events.resultNames,
               (QStringList{QStringLiteral("one sheet.pdf"), QStringLiteral("letter.pdf"),
                            QStringLiteral("deck.pdf"), QStringLiteral("red.pdf")}));
-    ASSERT_EQ(page.failures.size(), 1);
-    EXPECT_TRUE(page.failures.first().startsWith(QStringLiteral("corrupt.xlsx: ")))
-        << page.failures.first().toStdString();
+    ASSERT_EQ(events.failures.size(), 1);
+    EXPECT_TRUE(events.failures.first().startsWith(QStringLiteral("corrupt.xlsx: ")))
+        << events.failures.first().toStdString();
     EXPECT_FALSE(QFile::exists(dest + QStringLiteral("/corrupt.pdf")));
-    EXPECT_EQ(
-        page.calls.mid(page.calls.size() - 9, 8),
-        (QStringList{QStringLiteral("WM_SETPROGRESS 5 5"), QStringLiteral("delete all rows"),
-                     QStringLiteral("stop timer 1"), QStringLiteral("redraw"),
-                     QStringLiteral("busy 0"), QStringLiteral("converting 0"),
-                     QStringLiteral("status Over!"), QStringLiteral("WM_SETSTATUSTEXT Over!")}));
-    EXPECT_EQ(page.calls.last(), QStringLiteral("start timer 2 1000"));
-    EXPECT_EQ(
-        page.calls.filter(QStringLiteral("failed ")),
-        QStringList{QStringLiteral("failed ") + ConvertFailedText(QStringLiteral("corrupt.pdf"))});
-    for (const QString& name : page.resultNames) {
+    EXPECT_EQ(events.calls.filter(QStringLiteral("failed ")),
+              QStringList{QStringLiteral("failed corrupt.xlsx")});
+    EXPECT_EQ(events.calls.mid(events.calls.size() - 2),
+              (QStringList{QStringLiteral("files done"), QStringLiteral("ended 4 of 5")}));
+    for (const QString& name : events.resultNames) {
         const CommandOutput text =
             runTool({QStringLiteral("pdfinfo"), dest + QLatin1Char('/') + name});
         EXPECT_EQ(text.exitCode, 0) << name.toStdString();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+// How one file of a run ended.
+struct FileOutcome
+{
+    enum class Kind
+    {
+        Converted, // its PDF was written by this run
+        Failed,    // no PDF was written; reason says why
+        Kept,      // its PDF existed, and the user kept it
+    };
+    Kind kind = Kind::Failed;
+    QString sourcePath;
+    QString outputPath;
+    QString reason;
+};
+
+// What a run tells the front end that started it, on the run's own thread, in this
+// order: runStarted; for each file fileStarted, replaceExisting when its PDF exists
+// already, fileEnded; then filesDone, and after a pause runEnded. The run goes on
+// when a call returns. A front end overrides what it shows; the rest do nothing.
+class RunEvents
+{
+public:
+    virtual ~RunEvents() = default;
+
+    virtual void runStarted(int /*files*/) {}
+    // index counts from 0.
+    virtual void fileStarted(int /*index*/, int /*files*/, const QString& /*sourcePath*/) {}
+    // A PDF of that name exists: true replaces it, false keeps it.
+    virtual bool replaceExisting(const QString& outputPath) = 0;
+    virtual void fileEnded(int /*index*/, int /*files*/, const FileOutcome& /*outcome*/) {}
+    // Every file has been dealt with.
+    virtual void filesDone() {}
+    // The run is over; produced PDFs were made of files.
+    virtual void runEnded(int /*produced*/, int /*files*/) {}
+};
+
+// The question for an output that exists already, and the message for a file that
+// made no PDF.
+QString ReplaceQuestionText(const QString& outputPath);
+QString ConvertFailedText(const QString& outputPath);
