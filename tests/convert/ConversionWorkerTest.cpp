@@ -23,24 +23,6 @@ protected:
         dest = scratch.file(QStringLiteral("out"));
         QDir().mkpath(dest);
         request.target.destinationFolder = dest;
-        // Every converter writes its PDF unless the file name says "corrupt".
-        auto fake = [this](const char* kind) {
-            return
-                [this, kind](const ConversionTarget& t, const QString& source, ConverterServices&) {
-                    used << QStringLiteral("%1 %2").arg(QLatin1String(kind),
-                                                        source.section(QLatin1Char('/'), -1));
-                    ConverterResult r;
-                    r.outputPath = OutputPath(t.destinationFolder, source);
-                    if (source.contains(QStringLiteral("corrupt"))) {
-                        r.failure = QStringLiteral("the file is not a workbook");
-                        return r;
-                    }
-                    writeFile(r.outputPath, "%PDF-1.3");
-                    r.written = true;
-                    return r;
-                };
-        };
-        converters = {fake("excel"), fake("powerpoint"), fake("image"), fake("word")};
     }
 
     void run() { ConversionWorker(events, request, converters, services); }
@@ -49,14 +31,11 @@ protected:
     QString dest;
     RecordingEvents events;
     RunRequest request;
-    ConverterTable converters;
-    QStringList used;
-    FakeProcessRunner runner;
-    FakeSpooler spooler;
-    FakePrompter prompter;
-    RecordingPacing pacing;
-    AutomationRegistry registry;
-    ConverterServices services{runner, spooler, prompter, pacing, registry, QString(), QString()};
+    FakeRunMachine machine;
+    ConverterTable& converters = machine.converters;
+    QStringList& used = machine.used;
+    RecordingPacing& pacing = machine.pacing;
+    ConverterServices& services = machine.services;
 };
 
 TEST_F(ConversionWorkerTest, FailureInTheMiddleDoesNotStopTheRun)

@@ -1,5 +1,8 @@
 #include "Fakes.h"
 
+#include "OutputNaming.h"
+#include "TestFiles.h"
+
 ProcessOutcome FakeProcessRunner::RunAndWait(const ProcessRequest& request)
 {
     requests.append(request);
@@ -60,4 +63,24 @@ Result<QString> FakePrompter::askPassword(const QString& sourcePath)
     if (!answer)
         return Status::failure(QStringLiteral("no password was given"));
     return *answer;
+}
+
+FakeRunMachine::FakeRunMachine()
+{
+    auto fake = [this](const char* kind) {
+        return [this, kind](const ConversionTarget& t, const QString& source, ConverterServices&) {
+            used << QStringLiteral("%1 %2").arg(QLatin1String(kind),
+                                                source.section(QLatin1Char('/'), -1));
+            ConverterResult r;
+            r.outputPath = OutputPath(t.destinationFolder, source);
+            if (source.contains(QStringLiteral("corrupt"))) {
+                r.failure = QStringLiteral("the file is not a workbook");
+                return r;
+            }
+            writeFile(r.outputPath, "%PDF-1.3");
+            r.written = true;
+            return r;
+        };
+    };
+    converters = {fake("excel"), fake("powerpoint"), fake("image"), fake("word")};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AutomationRegistry.h"
 #include "ConversionRun.h"
 #include "PrintJobWatch.h"
 #include "ProcessRunner.h"
@@ -8,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -176,4 +178,24 @@ public:
 
 private:
     std::function<void(std::chrono::milliseconds)> m_onWait;
+};
+
+// A run's converters and services over fakes, for tests of a whole run: every
+// converter writes a small PDF of its file, except that a file whose name contains
+// "corrupt" fails as "the file is not a workbook". `used` notes "kind name" for each
+// file a converter was given (excel, powerpoint, image, word).
+struct FakeRunMachine
+{
+    FakeRunMachine();
+    FakeRunMachine(const FakeRunMachine&) = delete;
+    FakeRunMachine& operator=(const FakeRunMachine&) = delete;
+
+    QStringList used;
+    ConverterTable converters;
+    FakeProcessRunner runner;
+    FakeSpooler spooler;
+    FakePrompter prompter;
+    RecordingPacing pacing;
+    AutomationRegistry registry;
+    ConverterServices services{runner, spooler, prompter, pacing, registry, QString(), QString()};
 };

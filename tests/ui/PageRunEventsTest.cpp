@@ -1,9 +1,7 @@
 #include "PageRunEvents.h"
 
-#include "AutomationRegistry.h"
 #include "ConversionWorker.h"
 #include "Fakes.h"
-#include "OutputNaming.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -69,37 +67,19 @@ protected:
         dest = scratch.file(QStringLiteral("out"));
         QDir().mkpath(dest);
         request.target.destinationFolder = dest;
-        auto convert = [](const ConversionTarget& t, const QString& source, ConverterServices&) {
-            ConverterResult r;
-            r.outputPath = OutputPath(t.destinationFolder, source);
-            if (source.contains(QStringLiteral("corrupt"))) {
-                r.failure = QStringLiteral("the file is not a workbook");
-                return r;
-            }
-            writeFile(r.outputPath, "%PDF-1.3");
-            r.written = true;
-            return r;
-        };
-        converters = {convert, convert, convert, convert};
     }
 
     void run()
     {
         PageRunEvents events(page);
-        ConversionWorker(events, request, converters, services);
+        ConversionWorker(events, request, machine.converters, machine.services);
     }
 
     ScratchFolder scratch;
     QString dest;
     RecordingRunPage page;
     RunRequest request;
-    ConverterTable converters;
-    FakeProcessRunner runner;
-    FakeSpooler spooler;
-    FakePrompter prompter;
-    RecordingPacing pacing;
-    AutomationRegistry registry;
-    ConverterServices services{runner, spooler, prompter, pacing, registry, QString(), QString()};
+    FakeRunMachine machine;
 };
 
 TEST_F(PageRunEventsTest, AFailureInTheMiddleShowsAsTheWindowsShowIt)
@@ -135,7 +115,7 @@ TEST_F(PageRunEventsTest, AFailureInTheMiddleShowsAsTheWindowsShowIt)
                   QStringLiteral("WM_SETSTATUSTEXT Over!"),
                   QStringLiteral("start timer 2 1000"),
               }));
-    EXPECT_EQ(pacing.waits, (std::vector<int>{100, 500, 500, 500, 500, 500, 500}));
+    EXPECT_EQ(machine.pacing.waits, (std::vector<int>{100, 500, 500, 500, 500, 500, 500}));
 }
 
 // Without a PDF made the finish dialog never opens: the bar stays full and the main
