@@ -18,20 +18,14 @@ namespace {
 class ConversionWorkerTest : public testing::Test
 {
 protected:
-    ConversionWorkerTest()
-    {
-        dest = scratch.file(QStringLiteral("out"));
-        QDir().mkpath(dest);
-        request.target.destinationFolder = dest;
-    }
+    ConversionWorkerTest() { request.target.destinationFolder = dest; }
 
     void run() { ConversionWorker(events, request, converters, services); }
 
-    ScratchFolder scratch;
-    QString dest;
     RecordingEvents events;
     RunRequest request;
     FakeRunMachine machine;
+    const QString& dest = machine.destination;
     ConverterTable& converters = machine.converters;
     QStringList& used = machine.used;
     RecordingPacing& pacing = machine.pacing;

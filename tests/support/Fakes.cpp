@@ -3,6 +3,8 @@
 #include "OutputNaming.h"
 #include "TestFiles.h"
 
+#include <QDir>
+
 ProcessOutcome FakeProcessRunner::RunAndWait(const ProcessRequest& request)
 {
     requests.append(request);
@@ -65,8 +67,9 @@ Result<QString> FakePrompter::askPassword(const QString& sourcePath)
     return *answer;
 }
 
-FakeRunMachine::FakeRunMachine()
+FakeRunMachine::FakeRunMachine() : destination(scratch.file(QStringLiteral("out")))
 {
+    QDir().mkpath(destination);
     auto fake = [this](const char* kind) {
         return [this, kind](const ConversionTarget& t, const QString& source, ConverterServices&) {
             used << QStringLiteral("%1 %2").arg(QLatin1String(kind),

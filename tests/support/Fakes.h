@@ -6,6 +6,7 @@
 #include "ProcessRunner.h"
 #include "Prompter.h"
 #include "Spooler.h"
+#include "TestFiles.h"
 
 #include <QList>
 #include <QString>
@@ -183,13 +184,16 @@ private:
 // A run's converters and services over fakes, for tests of a whole run: every
 // converter writes a small PDF of its file, except that a file whose name contains
 // "corrupt" fails as "the file is not a workbook". `used` notes "kind name" for each
-// file a converter was given (excel, powerpoint, image, word).
+// file a converter was given (excel, powerpoint, image, word). destination is an
+// empty folder for the PDFs, removed with the machine.
 struct FakeRunMachine
 {
     FakeRunMachine();
     FakeRunMachine(const FakeRunMachine&) = delete;
     FakeRunMachine& operator=(const FakeRunMachine&) = delete;
 
+    ScratchFolder scratch;
+    QString destination;
     QStringList used;
     ConverterTable converters;
     FakeProcessRunner runner;

@@ -62,12 +62,7 @@ public:
 class PageRunEventsTest : public testing::Test
 {
 protected:
-    PageRunEventsTest()
-    {
-        dest = scratch.file(QStringLiteral("out"));
-        QDir().mkpath(dest);
-        request.target.destinationFolder = dest;
-    }
+    PageRunEventsTest() { request.target.destinationFolder = dest; }
 
     void run()
     {
@@ -75,11 +70,10 @@ protected:
         ConversionWorker(events, request, machine.converters, machine.services);
     }
 
-    ScratchFolder scratch;
-    QString dest;
     RecordingRunPage page;
     RunRequest request;
     FakeRunMachine machine;
+    const QString& dest = machine.destination;
 };
 
 TEST_F(PageRunEventsTest, AFailureInTheMiddleShowsAsTheWindowsShowIt)
