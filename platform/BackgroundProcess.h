@@ -18,7 +18,8 @@ class BackgroundProcess
 {
 public:
     // Starts request.arguments with request.environment, in a network of its own when
-    // request.ownNetwork; the working directory and time limit of the request are not
+    // request.ownNetwork and with a view of the files of its own when
+    // request.ownFiles; the working directory and time limit of the request are not
     // used.
     static Result<std::unique_ptr<BackgroundProcess>> start(const ProcessRequest& request);
 

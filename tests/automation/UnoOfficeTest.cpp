@@ -171,8 +171,8 @@ QByteArray networkOf(pid_t pid)
 
 // Every kind of outside reference, loaded as the servers load it and held for a
 // while (the office fetches some things from its idle loop), with the office in a
-// network of its own and, as where none can be made, without: the settings alone
-// must keep every request in.
+// network and a view of the files of its own and, as where none can be made,
+// without: the settings alone must keep every request in.
 class OutsideReferenceTest : public UnoOfficeTest, public testing::WithParamInterface<bool>
 {
 };
@@ -185,10 +185,11 @@ TEST_P(OutsideReferenceTest, NoRequestLeavesAndNoMacroRuns)
     const OutsideFiles files = makeOutsideFiles(scratch.path(), listener.baseUrl());
     ASSERT_FALSE(files.documents.isEmpty());
     QStringList told;
-    options.chooseNetwork = [own] {
-        return own ? NetworkChoice{true, {}} : NetworkChoice{false, QStringLiteral("a test")};
+    options.chooseWalls = [own] {
+        return own ? OfficeWalls{true, true, {}}
+                   : OfficeWalls{false, false, QStringLiteral("a test")};
     };
-    options.onSharedNetwork = [&told](const QString& why) { told.append(why); };
+    options.onMissingWall = [&told](const QString& missing) { told.append(missing); };
 
     UnoOffice office(options);
     std::vector<OfficeDocument> held;
@@ -198,8 +199,8 @@ TEST_P(OutsideReferenceTest, NoRequestLeavesAndNoMacroRuns)
         ASSERT_TRUE(loaded.ok()) << loaded.status().message().toStdString();
         held.push_back(loaded.value());
     }
-    ASSERT_TRUE(office.network().has_value());
-    EXPECT_EQ(office.network()->own, own);
+    ASSERT_TRUE(office.walls().has_value());
+    EXPECT_EQ(office.walls()->ownNetwork, own);
     const QByteArray network = networkOf(*office.processId());
     ASSERT_FALSE(network.isEmpty());
     EXPECT_EQ(network != networkOf(::getpid()), own) << network.toStdString();
@@ -215,7 +216,7 @@ TEST_P(OutsideReferenceTest, NoRequestLeavesAndNoMacroRuns)
 
 INSTANTIATE_TEST_SUITE_P(Networks, OutsideReferenceTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& row) {
-                             return row.param ? "OwnNetwork" : "SettingsAlone";
+                             return row.param ? "Walled" : "SettingsAlone";
                          });
 
 // The other side: an office with its macros allowed runs the macro document's
