@@ -20,9 +20,6 @@ namespace {
 // set up a new profile, say).
 constexpr int RestartRequested = 81;
 
-// The room for a socket's path (sun_path), with its terminating zero.
-constexpr qsizetype SocketPathRoom = 108;
-
 } // namespace
 
 OfficeProcess::OfficeProcess(LibreOfficeOptions options, ProgramStarter starter)
@@ -64,17 +61,14 @@ QString OfficeProcess::profileArgument() const
            QUrl::fromLocalFile(m_options.profileFolder).toString(QUrl::FullyEncoded);
 }
 
-Status OfficeProcess::makePrivateFolder(const QString& pipe)
+Status OfficeProcess::makePrivateFolder()
 {
     removePrivateFolder();
-    // The office names its socket "OSL_PIPE_<uid>_<pipe>" in the folder; a base whose
-    // path leaves no room for that is passed over for /tmp.
-    const QString socketName = QStringLiteral("/OSL_PIPE_%1_%2").arg(::getuid()).arg(pipe);
-    QString base = QDir::tempPath();
-    if (base.size() + 24 + socketName.size() >= SocketPathRoom)
-        base = QStringLiteral("/tmp");
-    const Result<QString> folder =
-        PrivateFile::createTemporaryFolder(base, QStringLiteral("tabloria-office-"));
+    // The office names the sockets of its pipes "OSL_PIPE_<uid>_<name>" in this
+    // folder, its own instance pipe's name being 48 characters long, and a socket's
+    // path has room for 107: the folder lies directly in /tmp to leave room for them.
+    const Result<QString> folder = PrivateFile::createTemporaryFolder(
+        QStringLiteral("/tmp"), QStringLiteral("tabloria-office-"));
     if (!folder.ok())
         return Status::failure(
             QStringLiteral("no private folder for LibreOffice: %1").arg(folder.status().message()));
@@ -151,7 +145,7 @@ Status OfficeProcess::start(const QString& programFolder, const Answer& answered
     OfficePipe pipe{
         QStringLiteral("tabloria-%1-%2-%3").arg(::getuid()).arg(::getpid()).arg(++pipes), {}};
     if (m_walls->ownFiles) {
-        if (const Status made = makePrivateFolder(pipe.name); !made.ok())
+        if (const Status made = makePrivateFolder(); !made.ok())
             return made;
         pipe.folder = m_privateFolder;
     }

@@ -74,7 +74,7 @@ private:
     Status takeProfile();
     QString profileArgument() const;
     ProcessRequest request(const QString& programFolder, const OfficePipe& pipe);
-    Status makePrivateFolder(const QString& pipe);
+    Status makePrivateFolder();
     void removePrivateFolder();
 
     LibreOfficeOptions m_options;

@@ -214,7 +214,7 @@ TEST_P(OutsideReferenceTest, NoRequestLeavesAndNoMacroRuns)
     EXPECT_EQ(told, own ? QStringList() : QStringList{QStringLiteral("a test")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Networks, OutsideReferenceTest, testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(Walls, OutsideReferenceTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& row) {
                              return row.param ? "Walled" : "SettingsAlone";
                          });

@@ -112,7 +112,8 @@ import os, sys
 secret, home, kept, result = sys.argv[1:5]
 seen = []
 seen.append("secret " + ("seen" if os.path.exists(secret) else "hidden"))
-seen.append("home " + ("empty" if os.listdir(home) == [] else "shows " + ",".join(os.listdir(home))))
+shown = os.listdir(home) if os.path.isdir(home) else []
+seen.append("home " + ("shows " + ",".join(shown) if shown else "empty"))
 seen.append("kept " + ",".join(sorted(os.listdir(kept))))
 try:
     open("/tmp/made-by-the-program", "w")
@@ -162,8 +163,8 @@ TEST(OwnFiles, AProgramSeesOnlyTheKeptFoldersOfTheUsersPlaces)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     started.value()->end(std::chrono::milliseconds(0));
 
-    // The root's home lies in /root, anyone else's in /home: covered either way,
-    // unless it holds the kept folder.
+    // The home folder lies in a covered place, as the kept folder does not lie in
+    // it: it is empty, or not there at all.
     EXPECT_EQ(QString::fromUtf8(readFile(kept + QStringLiteral("/result"))),
               QStringLiteral("secret hidden | home empty | kept shown.txt | tmp Read-only file "
                              "system | cwd / | uid %1 gid %2")
