@@ -85,6 +85,15 @@ protected:
         QDir().mkpath(temporary);
         environment.insert(QStringLiteral("TMPDIR"), temporary);
         writeFile(out + QStringLiteral("/one sheet.pdf"), "the old one");
+        officeFoldersBefore = officeFolders();
+    }
+
+    // The private folders of offices behind a wall around the files, with the
+    // copies of the files they load.
+    static QStringList officeFolders()
+    {
+        return QDir(QStringLiteral("/tmp"))
+            .entryList({QStringLiteral("tabloria-office-*")}, QDir::Dirs | QDir::Hidden);
     }
 
     // What every fault must leave as it was.
@@ -93,6 +102,7 @@ protected:
         EXPECT_EQ(entries(out), QStringList{QStringLiteral("one sheet.pdf")});
         EXPECT_EQ(readFile(out + QStringLiteral("/one sheet.pdf")), "the old one");
         EXPECT_EQ(entries(temporary), QStringList());
+        EXPECT_EQ(officeFolders(), officeFoldersBefore);
         QStringList work = entries(UserWorkFolder());
         work.removeAll(QStringLiteral("conversion.lock"));
         // The window's own files: its instance lock and the socket of the hand-over.
@@ -119,6 +129,7 @@ protected:
     ScratchFolder scratch;
     QString out;
     QString temporary;
+    QStringList officeFoldersBefore;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 };
 
