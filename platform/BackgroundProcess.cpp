@@ -28,6 +28,23 @@ enum ChildStep : int
     Exec = 3
 };
 
+// In the process that stands between us and a program in a process-ID namespace
+// of its own: holds nothing of ours open, lets the program alone answer a request
+// to end (a group signal reaches both), and ends as the program ended.
+[[noreturn]] void waitAndPassOn(pid_t program)
+{
+    ::close_range(3, ~0U, 0);
+    ::signal(SIGTERM, SIG_IGN);
+    ::signal(SIGINT, SIG_IGN);
+    ::signal(SIGHUP, SIG_IGN);
+    int status = 0;
+    while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status))
+        ::_exit(128 + WTERMSIG(status));
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+}
+
 } // namespace
 
 void KillProcessGroup(pid_t group)
@@ -55,7 +72,7 @@ Result<std::unique_ptr<BackgroundProcess>> BackgroundProcess::start(const Proces
     std::vector<char*>& envp = child.envp;
     const NamespaceIds ids = PrepareNamespaceIds();
     const int kinds =
-        (request.ownNetwork ? CLONE_NEWNET : 0) | (request.ownFiles ? CLONE_NEWNS : 0);
+        (request.ownNetwork ? CLONE_NEWNET : 0) | (request.ownFiles ? OwnFilesNamespaces : 0);
     OwnFilesSetup files = request.ownFiles ? PrepareOwnFiles(request.keptFolders) : OwnFilesSetup();
 
     // The child reports a failed step (its namespaces, its view of the files, or the
@@ -101,6 +118,20 @@ Result<std::unique_ptr<BackgroundProcess>> BackgroundProcess::start(const Proces
         if (failed[1] == 0 && request.ownFiles) {
             failed[0] = ChildStep::Files;
             failed[1] = EnterOwnFiles(files);
+        }
+        if (failed[1] == 0 && request.ownFiles) {
+            // Only a child enters the new process-ID namespace: this process stays
+            // the one we know and waits for the program, which it reports as its own
+            // end.
+            const pid_t first = ::fork();
+            if (first < 0)
+                failed[1] = errno;
+            else if (first > 0)
+                waitAndPassOn(first);
+            else {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                failed[1] = MountOwnProc();
+            }
         }
         if (failed[1] == 0) {
             ::execve(path.c_str(), argv.data(), envp.data());

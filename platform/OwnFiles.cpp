@@ -14,6 +14,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -148,6 +149,13 @@ int EnterOwnFiles(OwnFilesSetup& setup)
     return failed;
 }
 
+int MountOwnProc()
+{
+    if (::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+        return errno;
+    return 0;
+}
+
 Status ProbeOwnFiles()
 {
     static std::mutex guard;
@@ -158,8 +166,20 @@ Status ProbeOwnFiles()
         OwnFilesSetup setup = PrepareOwnFiles({});
         answer = TryInChild(
             [&ids, &setup] {
-                const int entered = EnterNamespaces(ids, CLONE_NEWNS);
-                return entered != 0 ? entered : EnterOwnFiles(setup);
+                int failed = EnterNamespaces(ids, OwnFilesNamespaces);
+                if (failed == 0)
+                    failed = EnterOwnFiles(setup);
+                if (failed != 0)
+                    return failed;
+                const pid_t first = ::fork();
+                if (first < 0)
+                    return errno;
+                if (first == 0)
+                    ::_exit(MountOwnProc() & 0xff);
+                int status = 0;
+                while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
+                }
+                return WIFEXITED(status) ? WEXITSTATUS(status) : EINTR;
             },
             QStringLiteral("a mount namespace"));
     }

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <sched.h>
+
 #include <string>
 #include <vector>
 
@@ -17,7 +19,10 @@
 // The view is a mount namespace of the program's own (EnterNamespaces with
 // CLONE_NEWNS) whose mounts propagate nowhere: the machine's mount table never sees
 // them, and they go with the program's last process. The program starts in "/", so
-// that no folder of the user's stays reachable as its working directory.
+// that no folder of the user's stays reachable as its working directory. It also
+// has a process-ID namespace of its own (CLONE_NEWPID) whose /proc shows only its
+// own processes: through the machine's /proc, the root folder of any other process
+// of the user's would lead to every file again.
 
 // The places covered, where they exist: /home, /root, /tmp, /var/tmp, /media, /mnt,
 // /srv, /run/user and /run/media.
@@ -42,6 +47,14 @@ OwnFilesSetup PrepareOwnFiles(const QStringList& keptFolders,
 // own already. Only for a child between fork and exec (or one that will exit):
 // async-signal-safe. Returns 0, or the errno of the step that failed.
 int EnterOwnFiles(OwnFilesSetup& setup);
+
+// The namespaces the view takes, for EnterNamespaces.
+inline constexpr int OwnFilesNamespaces = CLONE_NEWNS | CLONE_NEWPID;
+
+// Mounts the /proc of the process-ID namespace of the calling process, which must be
+// the first process of that namespace, after EnterOwnFiles in its parent. Only for
+// a child between fork and exec: async-signal-safe. Returns 0, or the errno.
+int MountOwnProc();
 
 // Whether a process can get a view of the files of its own on this machine, tried
 // once in a child that ends at once. The answer is kept for the life of the program.

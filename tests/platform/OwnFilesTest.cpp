@@ -109,8 +109,9 @@ TEST(OwnFiles, KeptFoldersInACoveredPlaceAreMountedAtEachOfTheirPaths)
 // A program that writes down what it sees of the user's files.
 const char* const Look = R"(
 import os, sys
-secret, home, kept, result = sys.argv[1:5]
+secret, home, kept, starter, result = sys.argv[1:6]
 seen = []
+seen.append("starter " + ("seen" if os.path.exists("/proc/" + starter) else "hidden"))
 seen.append("secret " + ("seen" if os.path.exists(secret) else "hidden"))
 shown = os.listdir(home) if os.path.isdir(home) else []
 seen.append("home " + ("shows " + ",".join(shown) if shown else "empty"))
@@ -154,6 +155,7 @@ TEST(OwnFiles, AProgramSeesOnlyTheKeptFoldersOfTheUsersPlaces)
                          secret,
                          home,
                          kept,
+                         QString::number(::getpid()),
                          kept + QStringLiteral("/result")};
     request.ownFiles = true;
     request.keptFolders = {kept};
@@ -164,10 +166,11 @@ TEST(OwnFiles, AProgramSeesOnlyTheKeptFoldersOfTheUsersPlaces)
     started.value()->end(std::chrono::milliseconds(0));
 
     // The home folder lies in a covered place, as the kept folder does not lie in
-    // it: it is empty, or not there at all.
+    // it: it is empty, or not there at all. No other process shows in /proc, so no
+    // other process's root folder leads back to the files.
     EXPECT_EQ(QString::fromUtf8(readFile(kept + QStringLiteral("/result"))),
-              QStringLiteral("secret hidden | home empty | kept shown.txt | tmp Read-only file "
-                             "system | cwd / | uid %1 gid %2")
+              QStringLiteral("starter hidden | secret hidden | home empty | kept shown.txt | tmp "
+                             "Read-only file system | cwd / | uid %1 gid %2")
                   .arg(::getuid())
                   .arg(::getgid()));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/made-by-the-program")));
