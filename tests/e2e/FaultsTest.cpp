@@ -63,11 +63,18 @@ QStringList processesMentioning(const QString& text)
     return found;
 }
 
-// Whether a child of pid runs one of names with an argument that holds argument.
+// Whether a process started by pid, or by one of its children, runs one of names
+// with an argument that holds argument. (The office of a run behind a wall around
+// the files is a grandchild: the child between waits for it in its own namespace.)
 bool hasChildNamed(qint64 pid, const QStringList& names, const QString& argument)
 {
-    for (const ProcessInfo& process : RunningProcesses())
-        if (process.parent == pid && names.contains(process.name) &&
+    const QList<ProcessInfo> processes = RunningProcesses();
+    QList<qint64> family{pid};
+    for (const ProcessInfo& process : processes)
+        if (process.parent == pid)
+            family.append(process.pid);
+    for (const ProcessInfo& process : processes)
+        if (process.pid != pid && family.contains(process.parent) && names.contains(process.name) &&
             process.commandLine.contains(argument))
             return true;
     return false;
