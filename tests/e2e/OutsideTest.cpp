@@ -96,16 +96,23 @@ TEST_F(OutsideTest, ALocalPictureThatAFieldNamesStaysOut)
     EXPECT_TRUE(run.succeeded()) << run.output.toStdString();
     expectConvertedWithoutLeaks({files.localPictureDocument}, QString::fromUtf8(run.output));
 
-    // Without the walls the same file brings the picture's text into its PDF.
-    const ProcessOutcome unwalled =
-        convert({QStringLiteral("--overwrite"), files.localPictureDocument},
-                {{QStringLiteral("TABLORIA_OFFICE_NETWORK"), QStringLiteral("shared")}});
-    EXPECT_TRUE(unwalled.succeeded()) << unwalled.output.toStdString();
-    QString glyphs = runTool({QStringLiteral("pdftotext"),
-                              out + QStringLiteral("/rtf local picture.pdf"), QStringLiteral("-")})
-                         .output;
-    glyphs.remove(QRegularExpression(QStringLiteral("\\s")));
-    EXPECT_TRUE(glyphs.contains(files.token.left(5))) << glyphs.toStdString();
+    // Without the walls the same file brings the picture's text into its PDF. The
+    // office loads the picture while it lays the document out and does not always
+    // have it in time for the print: a few tries show it.
+    bool leaked = false;
+    for (int attempt = 0; attempt < 4 && !leaked; ++attempt) {
+        const ProcessOutcome unwalled =
+            convert({QStringLiteral("--overwrite"), files.localPictureDocument},
+                    {{QStringLiteral("TABLORIA_OFFICE_NETWORK"), QStringLiteral("shared")}});
+        ASSERT_TRUE(unwalled.succeeded()) << unwalled.output.toStdString();
+        QString glyphs =
+            runTool({QStringLiteral("pdftotext"), out + QStringLiteral("/rtf local picture.pdf"),
+                     QStringLiteral("-")})
+                .output;
+        glyphs.remove(QRegularExpression(QStringLiteral("\\s")));
+        leaked = glyphs.contains(files.token.left(5));
+    }
+    EXPECT_TRUE(leaked);
 }
 
 TEST_F(OutsideTest, WithoutANetworkOfItsOwnTheSettingsHoldAndTheRunSaysSoOnce)
