@@ -431,13 +431,13 @@ Result<QString> UnoOffice::Impl::copyInside(const QString& path, QString& copyFo
     QFile source(path);
     if (!QDir().mkdir(copyFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
         !source.copy(copy) || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner)) {
-        const QString why = source.error() != QFile::NoError ? source.errorString()
-                                                             : QStringLiteral("cannot write there");
+        const QString why = source.error() != QFile::NoError
+                                ? source.errorString()
+                                : QStringLiteral("its private folder cannot be written to");
         QDir(copyFolder).removeRecursively();
         copyFolder.clear();
         return Status::failure(
-            QStringLiteral("the file could not be copied for LibreOffice to %1: %2")
-                .arg(process.privateFolder(), why));
+            QStringLiteral("LibreOffice could not be given a copy of the file: %1").arg(why));
     }
     return copy;
 }

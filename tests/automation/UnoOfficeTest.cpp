@@ -177,6 +177,30 @@ class OutsideReferenceTest : public UnoOfficeTest, public testing::WithParamInte
 {
 };
 
+// The copies of the files offices behind a wall around the files hold, as
+// "<name> <permissions>", and the offices' private folders.
+QStringList officeCopies()
+{
+    QStringList copies;
+    const QDir tmp(QStringLiteral("/tmp"));
+    for (const QString& office : tmp.entryList({QStringLiteral("tabloria-office-*")}, QDir::Dirs)) {
+        const QDir folder(tmp.filePath(office));
+        for (const QString& document :
+             folder.entryList({QStringLiteral("document-*")}, QDir::Dirs)) {
+            for (const QFileInfo& copy : QDir(folder.filePath(document)).entryInfoList(QDir::Files))
+                copies.append(copy.fileName() + QLatin1Char(' ') +
+                              QString::number(copy.permissions() & 0x0777, 16));
+        }
+    }
+    return copies;
+}
+
+QStringList officeFolders()
+{
+    return QDir(QStringLiteral("/tmp"))
+        .entryList({QStringLiteral("tabloria-office-*")}, QDir::Dirs);
+}
+
 TEST_P(OutsideReferenceTest, NoRequestLeavesAndNoMacroRuns)
 {
     const bool own = GetParam();
@@ -191,9 +215,12 @@ TEST_P(OutsideReferenceTest, NoRequestLeavesAndNoMacroRuns)
     };
     options.onMissingWall = [&told](const QString& missing) { told.append(missing); };
 
+    const QStringList foldersBefore = officeFolders();
     UnoOffice office(options);
     std::vector<OfficeDocument> held;
+    QStringList expectedCopies;
     for (const QString& path : files.documents + QStringList{files.macroDocument}) {
+        expectedCopies.append(QFileInfo(path).fileName() + QStringLiteral(" 600"));
         SCOPED_TRACE(path.toStdString());
         const Result<OfficeDocument> loaded = office.load({path, filterFor(path), {}, {}, {}});
         ASSERT_TRUE(loaded.ok()) << loaded.status().message().toStdString();
@@ -204,10 +231,19 @@ TEST_P(OutsideReferenceTest, NoRequestLeavesAndNoMacroRuns)
     const QByteArray network = networkOf(*office.processId());
     ASSERT_FALSE(network.isEmpty());
     EXPECT_EQ(network != networkOf(::getpid()), own) << network.toStdString();
+    // Behind the wall each document the office holds is a private copy under its
+    // own name, which goes when the document is closed; the office's private folder
+    // goes with the office.
+    QStringList copies = officeCopies();
+    copies.sort();
+    expectedCopies.sort();
+    EXPECT_EQ(copies, own ? expectedCopies : QStringList());
     std::this_thread::sleep_for(std::chrono::seconds(3));
     for (OfficeDocument document : held)
         office.close(document);
+    EXPECT_EQ(officeCopies(), QStringList());
     office.end();
+    EXPECT_EQ(officeFolders(), foldersBefore);
 
     EXPECT_EQ(listener.requests(), QStringList());
     EXPECT_EQ(QDir(files.markFolder).entryList(QDir::Files), QStringList());
