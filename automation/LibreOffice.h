@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OwnNetwork.h"
+#include "OfficeWalls.h"
 #include "Status.h"
 
 #include <QString>
@@ -35,12 +35,12 @@ struct LibreOfficeOptions
     std::chrono::milliseconds callLimit = std::chrono::minutes(3);
     // How long to wait for another conversion that holds the profile.
     std::chrono::milliseconds lockLimit = std::chrono::minutes(4);
-    // Whether the office gets a network of its own, asked before its first start;
-    // empty: ChooseOfficeNetwork(CurrentNetworkFacts()).
-    std::function<NetworkChoice()> chooseNetwork;
-    // Told once, at the first start without a network of its own, why: the settings
-    // alone then keep documents inside.
-    std::function<void(const QString& why)> onSharedNetwork;
+    // Which walls the office gets, asked before its first start; empty:
+    // ChooseOfficeWalls(CurrentWallFacts()).
+    std::function<OfficeWalls()> chooseWalls;
+    // Told once, at the first start with a wall missing, which and why
+    // (OfficeWalls::missing): the settings alone then keep documents from it.
+    std::function<void(const QString& missing)> onMissingWall;
 };
 
 // <cache>/tabloria/lo-profile, the cache being $XDG_CACHE_HOME or ~/.cache.

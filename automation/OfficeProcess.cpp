@@ -1,6 +1,8 @@
 #include "OfficeProcess.h"
 
+#include "PrivateFile.h"
 #include "ProcessSearch.h"
+#include "RunRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,7 +61,32 @@ QString OfficeProcess::profileArgument() const
            QUrl::fromLocalFile(m_options.profileFolder).toString(QUrl::FullyEncoded);
 }
 
-ProcessRequest OfficeProcess::request(const QString& programFolder, const QString& pipe)
+Status OfficeProcess::makePrivateFolder()
+{
+    removePrivateFolder();
+    // The office names the sockets of its pipes "OSL_PIPE_<uid>_<name>" in this
+    // folder, its own instance pipe's name being 48 characters long, and a socket's
+    // path has room for 107: the folder lies directly in /tmp to leave room for them.
+    const Result<QString> folder = PrivateFile::createTemporaryFolder(
+        QStringLiteral("/tmp"), QStringLiteral("tabloria-office-"));
+    if (!folder.ok())
+        return Status::failure(
+            QStringLiteral("no private folder for LibreOffice: %1").arg(folder.status().message()));
+    m_privateFolder = folder.value();
+    RunRegistry::addFolder(m_privateFolder);
+    return {};
+}
+
+void OfficeProcess::removePrivateFolder()
+{
+    if (m_privateFolder.isEmpty())
+        return;
+    RunRegistry::removeFolder(m_privateFolder);
+    QDir(m_privateFolder).removeRecursively();
+    m_privateFolder.clear();
+}
+
+ProcessRequest OfficeProcess::request(const QString& programFolder, const OfficePipe& pipe)
 {
     // The office program itself rather than its start script, so that the process we
     // start and reap is the office.
@@ -74,17 +101,19 @@ ProcessRequest OfficeProcess::request(const QString& programFolder, const QStrin
         QStringLiteral("--nologo"),
         QStringLiteral("--nodefault"),
         QStringLiteral("--nolockcheck"),
-        QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe)};
+        QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe.name)};
     // They would override the printer the office is told to use.
     request.environment = {{QStringLiteral("PRINTER"), std::nullopt},
                            {QStringLiteral("LPDEST"), std::nullopt}};
-    if (!m_network) {
-        m_network = m_options.chooseNetwork ? m_options.chooseNetwork()
-                                            : ChooseOfficeNetwork(CurrentNetworkFacts());
-        if (!m_network->own && m_options.onSharedNetwork)
-            m_options.onSharedNetwork(m_network->whyShared);
+    request.ownNetwork = m_walls->ownNetwork;
+    request.ownFiles = m_walls->ownFiles;
+    if (request.ownFiles) {
+        request.keptFolders = {m_options.profileFolder, m_privateFolder};
+        // /tmp and /var/tmp are empty and read-only behind the wall, so the office
+        // makes its pipe's socket where this names; its temporary files go beside it.
+        request.arguments.insert(2, QStringLiteral("-env:OSL_SOCKET_PATH=") + pipe.folder);
+        request.environment.emplace_back(QStringLiteral("TMPDIR"), m_privateFolder);
     }
-    request.ownNetwork = m_network->own;
     return request;
 }
 
@@ -106,33 +135,50 @@ Status OfficeProcess::start(const QString& programFolder, const Answer& answered
         !written.ok())
         return written;
 
+    if (!m_walls) {
+        m_walls =
+            m_options.chooseWalls ? m_options.chooseWalls() : ChooseOfficeWalls(CurrentWallFacts());
+        if (!m_walls->complete() && m_options.onMissingWall)
+            m_options.onMissingWall(m_walls->missing);
+    }
     static std::atomic<int> pipes{0};
-    const QString pipe =
-        QStringLiteral("tabloria-%1-%2-%3").arg(::getuid()).arg(::getpid()).arg(++pipes);
+    OfficePipe pipe{
+        QStringLiteral("tabloria-%1-%2-%3").arg(::getuid()).arg(::getpid()).arg(++pipes), {}};
+    if (m_walls->ownFiles) {
+        if (const Status made = makePrivateFolder(); !made.ok())
+            return made;
+        pipe.folder = m_privateFolder;
+    }
     const ProcessRequest started = request(programFolder, pipe);
     for (int attempt = 0;; ++attempt) {
         Result<std::unique_ptr<RunningProgram>> program = m_starter(started);
-        if (!program.ok())
+        if (!program.ok()) {
+            removePrivateFolder();
             return Status::failure(QStringLiteral("LibreOffice could not be started: %1")
                                        .arg(program.status().message()));
+        }
         m_program = std::move(program).value();
         const Status answer = answered(pipe, *m_program);
         if (answer.ok())
             return {};
         const bool restart =
             attempt == 0 && !m_program->running() && m_program->exitStatus() == RestartRequested;
-        stop(std::chrono::milliseconds(0));
-        if (!restart)
+        if (!restart) {
+            stop(std::chrono::milliseconds(0));
             return answer;
+        }
+        m_program->end(std::chrono::milliseconds(0));
+        m_program.reset();
     }
 }
 
 void OfficeProcess::stop(std::chrono::milliseconds grace)
 {
-    if (!m_program)
-        return;
-    m_program->end(grace);
-    m_program.reset();
+    if (m_program) {
+        m_program->end(grace);
+        m_program.reset();
+    }
+    removePrivateFolder();
 }
 
 void OfficeProcess::end(std::chrono::milliseconds grace)

@@ -2,17 +2,24 @@
 
 #include "BackgroundProcess.h"
 #include "OfficeProcess.h"
+#include "UniqueFd.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/connection/XConnection.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/task/PasswordRequest.hpp>
@@ -33,6 +40,12 @@
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace com::sun::star;
 using com::sun::star::uno::Reference;
@@ -172,7 +185,111 @@ struct HeldDocument
     OfficeLoad request;
     int generation = 0; // the office that holds it
     Reference<lang::XComponent> component;
+    QString copyFolder; // of the copy the office loaded, when it has its own files
 };
+
+// Our end of the office's pipe, when its socket is in a folder of our choosing
+// rather than where the UNO connector looks for it. The bridge reads from one
+// thread and writes from another; close() may come from any thread and wakes a
+// read that waits.
+class SocketConnection final : public cppu::WeakImplHelper1<connection::XConnection>
+{
+public:
+    SocketConnection(UniqueFd socket, const QString& path)
+        : m_socket(std::move(socket)), m_description(toOUString(QStringLiteral("socket ") + path))
+    {
+    }
+
+    sal_Int32 SAL_CALL read(uno::Sequence<sal_Int8>& bytes, sal_Int32 wanted) override
+    {
+        bytes.realloc(wanted);
+        sal_Int32 got = 0;
+        while (got < wanted) {
+            const ssize_t n =
+                ::read(m_socket.get(), bytes.getArray() + got, static_cast<size_t>(wanted - got));
+            if (n > 0)
+                got += static_cast<sal_Int32>(n);
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+        if (got < wanted)
+            bytes.realloc(got);
+        return got;
+    }
+
+    void SAL_CALL write(const uno::Sequence<sal_Int8>& bytes) override
+    {
+        sal_Int32 done = 0;
+        while (done < bytes.getLength()) {
+            const ssize_t n = ::send(m_socket.get(), bytes.getConstArray() + done,
+                                     static_cast<size_t>(bytes.getLength() - done), MSG_NOSIGNAL);
+            if (n > 0)
+                done += static_cast<sal_Int32>(n);
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                throw io::IOException(rtl::OUString("the office's pipe is closed"));
+        }
+    }
+
+    void SAL_CALL flush() override {}
+
+    void SAL_CALL close() override { ::shutdown(m_socket.get(), SHUT_RDWR); }
+
+    rtl::OUString SAL_CALL getDescription() override { return m_description; }
+
+private:
+    UniqueFd m_socket;
+    rtl::OUString m_description;
+};
+
+// Connects to the socket of pipe in its folder; fails with the errno of connect
+// while the office has not made it yet.
+Result<UniqueFd> connectToPipe(const OfficePipe& pipe)
+{
+    const QStringList found =
+        QDir(pipe.folder)
+            .entryList({QStringLiteral("OSL_PIPE_*_") + pipe.name}, QDir::System | QDir::Hidden);
+    if (found.isEmpty())
+        return Status::failure(QStringLiteral("no socket yet"), ENOENT);
+    const QByteArray path = QFile::encodeName(pipe.folder + QLatin1Char('/') + found.first());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (static_cast<size_t>(path.size()) >= sizeof address.sun_path)
+        return Status::failure(QStringLiteral("the path of the pipe's socket is too long"),
+                               ENAMETOOLONG);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0 ||
+        ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return Status::failure(QString::fromLocal8Bit(std::strerror(errno)), errno);
+    return socket;
+}
+
+// The component context of the office on pipe: through the UNO connector where the
+// office made its socket as always, through our own connection otherwise. Throws
+// NoConnectException while the office does not answer yet.
+Reference<uno::XComponentContext> officeContext(const OfficePipe& pipe,
+                                                const Reference<uno::XComponentContext>& local)
+{
+    if (pipe.folder.isEmpty()) {
+        const rtl::OUString url = toOUString(
+            QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe.name));
+        return Reference<uno::XComponentContext>(
+            bridge::UnoUrlResolver::create(local)->resolve(url), uno::UNO_QUERY_THROW);
+    }
+    Result<UniqueFd> socket = connectToPipe(pipe);
+    if (!socket.ok())
+        throw connection::NoConnectException(toOUString(socket.status().message()));
+    const Reference<connection::XConnection> connection(
+        new SocketConnection(std::move(socket).value(), pipe.folder));
+    const Reference<bridge::XBridge> bridge = bridge::BridgeFactory::create(local)->createBridge(
+        rtl::OUString(), "urp", connection, nullptr);
+    return Reference<uno::XComponentContext>(bridge->getInstance("StarOffice.ComponentContext"),
+                                             uno::UNO_QUERY_THROW);
+}
 
 // Closes a document that is of no use to us, whatever state it is in.
 void closeComponent(const Reference<lang::XComponent>& component)
@@ -221,11 +338,14 @@ struct UnoOffice::Impl
     }
 
     Status start();
-    Status connect(const QString& pipe, RunningProgram& started,
+    Status connect(const OfficePipe& pipe, RunningProgram& started,
                    const Reference<uno::XComponentContext>& local);
     void stop(std::chrono::milliseconds grace);
     Status ensureRunning();
-    Result<Reference<lang::XComponent>> loadInOffice(const OfficeLoad& request);
+    Result<Reference<lang::XComponent>> loadInOffice(const OfficeLoad& request,
+                                                     QString& copyFolder);
+    Result<QString> copyInside(const QString& path, QString& copyFolder);
+    Result<Reference<lang::XComponent>> loadFile(const OfficeLoad& request, const QString& path);
 };
 
 Status UnoOffice::Impl::start()
@@ -238,7 +358,7 @@ Status UnoOffice::Impl::start()
     if (!local.ok())
         return local.status();
     const Status started =
-        process.start(folder.value(), [&](const QString& pipe, RunningProgram& starting) {
+        process.start(folder.value(), [&](const OfficePipe& pipe, RunningProgram& starting) {
             return connect(pipe, starting, local.value());
         });
     if (started.ok())
@@ -246,19 +366,14 @@ Status UnoOffice::Impl::start()
     return started;
 }
 
-Status UnoOffice::Impl::connect(const QString& pipe, RunningProgram& started,
+Status UnoOffice::Impl::connect(const OfficePipe& pipe, RunningProgram& started,
                                 const Reference<uno::XComponentContext>& local)
 {
-    const rtl::OUString url =
-        toOUString(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
     const auto deadline = Clock::now() + options().startLimit;
     try {
-        const Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(local);
         for (;;) {
             try {
-                const Reference<uno::XComponentContext> remote(resolver->resolve(url),
-                                                               uno::UNO_QUERY_THROW);
-                desktop = frame::Desktop::create(remote);
+                desktop = frame::Desktop::create(officeContext(pipe, local));
                 return {};
             } catch (const connection::NoConnectException&) {
             }
@@ -304,7 +419,52 @@ Status UnoOffice::Impl::ensureRunning()
     return start();
 }
 
-Result<Reference<lang::XComponent>> UnoOffice::Impl::loadInOffice(const OfficeLoad& request)
+// Behind a wall around the files the office sees none of the user's folders: it
+// loads a private copy of the file, in a folder of its own inside the office's
+// private folder, under the file's own name (which the office may show or print).
+// Everything else, the PDF's name and every message, goes by the user's path.
+Result<QString> UnoOffice::Impl::copyInside(const QString& path, QString& copyFolder)
+{
+    static std::atomic<int> copies{0};
+    copyFolder = process.privateFolder() + QStringLiteral("/document-%1").arg(++copies);
+    const QString copy = copyFolder + QLatin1Char('/') + QFileInfo(path).fileName();
+    QFile source(path);
+    if (!QDir().mkdir(copyFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+        !source.copy(copy) || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner)) {
+        const QString why = source.error() != QFile::NoError
+                                ? source.errorString()
+                                : QStringLiteral("its private folder cannot be written to");
+        QDir(copyFolder).removeRecursively();
+        copyFolder.clear();
+        return Status::failure(
+            QStringLiteral("LibreOffice could not be given a copy of the file: %1").arg(why));
+    }
+    return copy;
+}
+
+// Loads request's file; copyFolder is the folder of the copy loaded, if one was made,
+// which the caller removes when it is done with the document.
+Result<Reference<lang::XComponent>> UnoOffice::Impl::loadInOffice(const OfficeLoad& request,
+                                                                  QString& copyFolder)
+{
+    copyFolder.clear();
+    QString path = QFileInfo(request.path).absoluteFilePath();
+    if (!process.privateFolder().isEmpty()) {
+        const Result<QString> copy = copyInside(path, copyFolder);
+        if (!copy.ok())
+            return copy.status();
+        path = copy.value();
+    }
+    Result<Reference<lang::XComponent>> loaded = loadFile(request, path);
+    if (!loaded.ok() && !copyFolder.isEmpty()) {
+        QDir(copyFolder).removeRecursively();
+        copyFolder.clear();
+    }
+    return loaded;
+}
+
+Result<Reference<lang::XComponent>> UnoOffice::Impl::loadFile(const OfficeLoad& request,
+                                                              const QString& path)
 {
     const rtl::Reference<LoadQuestions> questions(new LoadQuestions);
     std::vector<beans::PropertyValue> arguments = {
@@ -322,8 +482,7 @@ Result<Reference<lang::XComponent>> UnoOffice::Impl::loadInOffice(const OfficeLo
         arguments.push_back(property("FilterOptions", uno::Any(toOUString(request.filterOptions))));
     if (request.password)
         arguments.push_back(property("Password", uno::Any(toOUString(*request.password))));
-    const QString url = QUrl::fromLocalFile(QFileInfo(request.path).absoluteFilePath())
-                            .toString(QUrl::FullyEncoded);
+    const QString url = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
     const auto notLoaded = [&](const QString& reason) -> Status {
         if (questions->passwordAsked())
             return request.password
@@ -387,11 +546,12 @@ Result<OfficeDocument> UnoOffice::load(const OfficeLoad& request)
 {
     if (const Status ready = d->ensureRunning(); !ready.ok())
         return ready;
-    Result<Reference<lang::XComponent>> component = d->loadInOffice(request);
+    QString copyFolder;
+    Result<Reference<lang::XComponent>> component = d->loadInOffice(request, copyFolder);
     if (!component.ok())
         return component.status();
     const OfficeDocument id = ++d->nextDocument;
-    d->documents[id] = {request, d->generation, std::move(component).value()};
+    d->documents[id] = {request, d->generation, std::move(component).value(), copyFolder};
     return id;
 }
 
@@ -446,7 +606,8 @@ Status UnoOffice::print(OfficeDocument document, const QString& printer)
         d->stop(std::chrono::seconds(5));
         if (const Status started = d->start(); !started.ok())
             return started;
-        Result<Reference<lang::XComponent>> reloaded = d->loadInOffice(held.request);
+        Result<Reference<lang::XComponent>> reloaded =
+            d->loadInOffice(held.request, held.copyFolder);
         if (!reloaded.ok())
             return reloaded.status();
         held.component = std::move(reloaded).value();
@@ -461,9 +622,10 @@ void UnoOffice::close(OfficeDocument document)
         return;
     HeldDocument held = std::move(found->second);
     d->documents.erase(found);
-    if (held.generation != d->generation || !d->running() || !held.component.is())
-        return;
-    closeComponent(held.component);
+    if (held.generation == d->generation && d->running() && held.component.is())
+        closeComponent(held.component);
+    if (!held.copyFolder.isEmpty())
+        QDir(held.copyFolder).removeRecursively();
 }
 
 void UnoOffice::end()
@@ -488,9 +650,9 @@ std::optional<pid_t> UnoOffice::processId() const
     return d->office().pid();
 }
 
-std::optional<NetworkChoice> UnoOffice::network() const
+std::optional<OfficeWalls> UnoOffice::walls() const
 {
-    return d->process.network();
+    return d->process.walls();
 }
 
 const QString& UnoOffice::profileFolder() const

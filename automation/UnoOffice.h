@@ -17,8 +17,10 @@
 // it, and an office left on the profile by a crash is ended before the start. The
 // profile carries the settings of the options, those a warm start needs and
 // ClosedDocumentSettings(), and every document is loaded with its macros and link
-// updates off. Where it can, the office also runs in a network of its own
-// (OwnNetwork.h), so that a setting missed still cannot reach anywhere.
+// updates off. Where it can, the office also runs in a network of its own and
+// with a view of the files of its own (OfficeWalls.h), so that a setting missed
+// still cannot reach anywhere: each file it loads is a private copy that it sees
+// inside its walls, removed again when the document is closed.
 //
 // An office that has ended (a crash, a kill) is started again by the next load; the
 // documents it held are lost, and printing one of them fails. An office that does
@@ -49,8 +51,8 @@ public:
 
     // The office process while one runs.
     std::optional<pid_t> processId() const;
-    // The network of the office, once one has started.
-    std::optional<NetworkChoice> network() const;
+    // The walls of the office, once one has started.
+    std::optional<OfficeWalls> walls() const;
     const QString& profileFolder() const;
 
 private:

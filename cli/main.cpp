@@ -111,14 +111,13 @@ int main(int argc, char** argv)
 
     TerminalPrompter prompter(terminal, parsed.options.openPassword);
     ImmediatePacing pacing;
-    // One office for the whole run; it ends with the program. Where it cannot have a
-    // network of its own, the user learns it once: the windows say nothing.
+    // One office for the whole run; it ends with the program. Where a wall around it
+    // is missing, the user learns it once: the windows say nothing.
     LibreOfficeOptions officeOptions = StandardOfficeOptions();
-    officeOptions.onSharedNetwork = [&terminal](const QString& why) {
-        terminal.printMessage(QStringLiteral("tabloria-convert: LibreOffice runs without a network "
-                                             "of its own (%1); only its settings keep documents "
-                                             "from reaching out")
-                                  .arg(why));
+    officeOptions.onMissingWall = [&terminal](const QString& missing) {
+        terminal.printMessage(QStringLiteral("tabloria-convert: LibreOffice runs %1; only its "
+                                             "settings keep documents from reaching out")
+                                  .arg(missing));
     };
     ConversionRun run(StandardRunParts(prompter, pacing, std::move(officeOptions)));
     const auto fail = [&terminal](const Status& status) {

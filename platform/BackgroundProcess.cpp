@@ -1,7 +1,8 @@
 #include "BackgroundProcess.h"
 
 #include "ChildProcess.h"
-#include "OwnNetwork.h"
+#include "Namespaces.h"
+#include "OwnFiles.h"
 #include "UniqueFd.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/close_range.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,9 +23,27 @@ namespace {
 // The step at which a background child failed, as it reports it to its parent.
 enum ChildStep : int
 {
-    Network = 1,
-    Exec = 2
+    Namespaces = 1,
+    Files = 2,
+    Exec = 3
 };
+
+// In the process that stands between us and a program in a process-ID namespace
+// of its own: holds nothing of ours open, lets the program alone answer a request
+// to end (a group signal reaches both), and ends as the program ended.
+[[noreturn]] void waitAndPassOn(pid_t program)
+{
+    ::close_range(3, ~0U, 0);
+    ::signal(SIGTERM, SIG_IGN);
+    ::signal(SIGINT, SIG_IGN);
+    ::signal(SIGHUP, SIG_IGN);
+    int status = 0;
+    while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status))
+        ::_exit(128 + WTERMSIG(status));
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+}
 
 } // namespace
 
@@ -50,9 +70,13 @@ Result<std::unique_ptr<BackgroundProcess>> BackgroundProcess::start(const Proces
     ChildVectors child(request);
     std::vector<char*>& argv = child.argv;
     std::vector<char*>& envp = child.envp;
-    const OwnNetworkSetup network = PrepareOwnNetwork();
+    const NamespaceIds ids = PrepareNamespaceIds();
+    const int kinds =
+        (request.ownNetwork ? CLONE_NEWNET : 0) | (request.ownFiles ? OwnFilesNamespaces : 0);
+    OwnFilesSetup files = request.ownFiles ? PrepareOwnFiles(request.keptFolders) : OwnFilesSetup();
 
-    // The child reports a failed step (its network, or the exec) through this pipe,
+    // The child reports a failed step (its namespaces, its view of the files, or the
+    // exec) through this pipe,
     // which closes on success.
     int reportFds[2];
     if (::pipe2(reportFds, O_CLOEXEC) != 0)
@@ -90,8 +114,26 @@ Result<std::unique_ptr<BackgroundProcess>> BackgroundProcess::start(const Proces
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        int failed[2] = {ChildStep::Network, 0};
-        if (!request.ownNetwork || (failed[1] = EnterOwnNetwork(network)) == 0) {
+        int failed[2] = {ChildStep::Namespaces, EnterNamespaces(ids, kinds)};
+        if (failed[1] == 0 && request.ownFiles) {
+            failed[0] = ChildStep::Files;
+            failed[1] = EnterOwnFiles(files);
+        }
+        if (failed[1] == 0 && request.ownFiles) {
+            // Only a child enters the new process-ID namespace: this process stays
+            // the one we know and waits for the program, which it reports as its own
+            // end.
+            const pid_t first = ::fork();
+            if (first < 0)
+                failed[1] = errno;
+            else if (first > 0)
+                waitAndPassOn(first);
+            else {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                failed[1] = MountOwnProc();
+            }
+        }
+        if (failed[1] == 0) {
             ::execve(path.c_str(), argv.data(), envp.data());
             failed[0] = ChildStep::Exec;
             failed[1] = errno;
@@ -109,10 +151,21 @@ Result<std::unique_ptr<BackgroundProcess>> BackgroundProcess::start(const Proces
         int status = 0;
         ::waitpid(pid, &status, 0);
         const QString why = QString::fromLocal8Bit(std::strerror(failed[1]));
-        if (failed[0] == ChildStep::Network)
-            return Status::failure(QStringLiteral("%1 could not be given a network of its own: %2")
-                                       .arg(request.arguments.first(), why),
-                                   failed[1]);
+        if (failed[0] == ChildStep::Namespaces)
+            return Status::failure(
+                QStringLiteral("%1 could not be given %2 of its own: %3")
+                    .arg(request.arguments.first(),
+                         request.ownFiles && !request.ownNetwork
+                             ? QStringLiteral("a view of the files")
+                         : request.ownFiles ? QStringLiteral("a network and a view of the files")
+                                            : QStringLiteral("a network"),
+                         why),
+                failed[1]);
+        if (failed[0] == ChildStep::Files)
+            return Status::failure(
+                QStringLiteral("%1 could not be given a view of the files of its own: %2")
+                    .arg(request.arguments.first(), why),
+                failed[1]);
         return Status::failure(
             QStringLiteral("%1 could not be started: %2").arg(request.arguments.first(), why),
             failed[1]);

@@ -18,8 +18,11 @@ class BackgroundProcess
 {
 public:
     // Starts request.arguments with request.environment, in a network of its own when
-    // request.ownNetwork; the working directory and time limit of the request are not
-    // used.
+    // request.ownNetwork and with a view of the files of its own when
+    // request.ownFiles; the working directory and time limit of the request are not
+    // used. With a view of the files of its own the program is the only child of the
+    // process started, which waits for it in the namespaces' stead and ends as it
+    // ended: pid() and the process group then cover both.
     static Result<std::unique_ptr<BackgroundProcess>> start(const ProcessRequest& request);
 
     ~BackgroundProcess();

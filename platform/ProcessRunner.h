@@ -24,9 +24,13 @@ struct ProcessRequest
     // Kill whatever the program left running in its process group once it has exited
     // (without waiting for it: what left the program is not ours to reap).
     bool endGroupOnExit = false;
-    // Start the program in a network of its own (OwnNetwork.h); the start fails when
-    // none can be made. Only BackgroundProcess::start honours it.
+    // Start the program in a network of its own (OwnNetwork.h), or with a view of the
+    // files of its own (OwnFiles.h) in which of the places where people keep their
+    // files it sees only keptFolders; the start fails when one asked for cannot be
+    // made. Only BackgroundProcess::start honours them.
     bool ownNetwork = false;
+    bool ownFiles = false;
+    QStringList keptFolders;
 };
 
 struct ProcessOutcome

@@ -6,9 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <ostream>
@@ -96,14 +98,15 @@ protected:
         options.lockLimit = std::chrono::milliseconds(50);
         options.settings = {{QStringLiteral("/org.openoffice.Office.Calc/Print/Other"),
                              QStringLiteral("AllSheets"), QStringLiteral("true")}};
-        options.chooseNetwork = [] { return NetworkChoice{true, {}}; };
+        options.chooseWalls = [] { return OfficeWalls{true, false, {}}; };
     }
 
     // The office's pipe answers while the office runs, as the bridge sees it.
     OfficeProcess::Answer answer()
     {
-        return [this](const QString& pipe, RunningProgram& office) -> Status {
-            pipes.append(pipe);
+        return [this](const OfficePipe& pipe, RunningProgram& office) -> Status {
+            pipes.append(pipe.name);
+            pipeFolders.append(pipe.folder);
             if (!office.running())
                 return Status::failure(
                     QStringLiteral("LibreOffice %1 during its start").arg(DescribeEnd(office)));
@@ -123,6 +126,7 @@ protected:
     LibreOfficeOptions options;
     FakeStarter fake;
     QStringList pipes;
+    QStringList pipeFolders;
 };
 
 TEST_F(OfficeProcessTest, StartsTheOfficeOnItsProfileAndEndsIt)
@@ -297,43 +301,87 @@ TEST_F(OfficeProcessTest, AStartThatCannotBeMadeSaysWhyAndStartsNothing)
     }
 }
 
-class OfficeNetworkTest : public OfficeProcessTest, public testing::WithParamInterface<bool>
+struct WallsCase
+{
+    const char* name;
+    OfficeWalls walls;
+};
+
+void PrintTo(const WallsCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class OfficeWallsTest : public OfficeProcessTest, public testing::WithParamInterface<WallsCase>
 {
 };
 
-// The network is chosen before the first start and kept for every later one, and a
-// shared network is told once.
-TEST_P(OfficeNetworkTest, IsChosenOnceAndASharedOneToldOnce)
+// The walls are chosen before the first start and kept for every later one, and a
+// missing wall is told once. Behind a wall around the files each start has a private
+// folder, the office's only one besides its profile, for its pipe and temporary
+// files; it goes when the office is stopped.
+TEST_P(OfficeWallsTest, AreChosenOnceAndAMissingOneToldOnce)
 {
-    const bool own = GetParam();
+    const OfficeWalls walls = GetParam().walls;
     int chosen = 0;
     QStringList told;
-    options.chooseNetwork = [&chosen, own] {
+    options.chooseWalls = [&chosen, walls] {
         ++chosen;
-        return own ? NetworkChoice{true, {}}
-                   : NetworkChoice{false, QStringLiteral("no namespaces")};
+        return walls;
     };
-    options.onSharedNetwork = [&told](const QString& why) { told.append(why); };
+    options.onMissingWall = [&told](const QString& missing) { told.append(missing); };
     fake.next = {{81, {}}, {}, {}};
     OfficeProcess office(options, fake.starter());
-    EXPECT_FALSE(office.network().has_value());
+    EXPECT_FALSE(office.walls().has_value());
 
     ASSERT_TRUE(office.start(scratch.path(), answer()).ok());
+    const QString firstFolder = office.privateFolder();
+    EXPECT_EQ(firstFolder.isEmpty(), !walls.ownFiles);
+    if (walls.ownFiles) {
+        EXPECT_EQ(QFileInfo(firstFolder).permissions() & 0x0777,
+                  QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    }
     office.stop(std::chrono::milliseconds(0));
+    EXPECT_TRUE(office.privateFolder().isEmpty());
+    EXPECT_FALSE(walls.ownFiles && QFileInfo::exists(firstFolder));
     ASSERT_TRUE(office.start(scratch.path(), answer()).ok());
 
     EXPECT_EQ(chosen, 1);
-    EXPECT_EQ(told, own ? QStringList() : QStringList{QStringLiteral("no namespaces")});
+    EXPECT_EQ(told, walls.complete() ? QStringList() : QStringList{walls.missing});
     ASSERT_EQ(fake.requests.size(), 3u);
-    for (const ProcessRequest& request : fake.requests)
-        EXPECT_EQ(request.ownNetwork, own);
-    ASSERT_TRUE(office.network().has_value());
-    EXPECT_EQ(office.network()->own, own);
+    ASSERT_EQ(pipeFolders.size(), 3);
+    for (size_t i = 0; i < fake.requests.size(); ++i) {
+        const ProcessRequest& request = fake.requests[i];
+        EXPECT_EQ(request.ownNetwork, walls.ownNetwork);
+        EXPECT_EQ(request.ownFiles, walls.ownFiles);
+        // The restart asked for by the first program keeps its folder.
+        const QString folder = i < 2 ? firstFolder : office.privateFolder();
+        EXPECT_EQ(pipeFolders[static_cast<qsizetype>(i)], folder);
+        if (!walls.ownFiles) {
+            EXPECT_TRUE(request.keptFolders.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(request.keptFolders, (QStringList{options.profileFolder, folder}));
+        EXPECT_TRUE(request.arguments.contains(QStringLiteral("-env:OSL_SOCKET_PATH=") + folder));
+        EXPECT_NE(
+            std::find(request.environment.begin(), request.environment.end(),
+                      std::pair<QString, std::optional<QString>>(QStringLiteral("TMPDIR"), folder)),
+            request.environment.end());
+    }
+    ASSERT_TRUE(office.walls().has_value());
+    EXPECT_EQ(office.walls()->ownNetwork, walls.ownNetwork);
+    EXPECT_EQ(office.walls()->ownFiles, walls.ownFiles);
+    const QString lastFolder = office.privateFolder();
+    office.end(std::chrono::milliseconds(0));
+    EXPECT_FALSE(!lastFolder.isEmpty() && QFileInfo::exists(lastFolder));
 }
 
-INSTANTIATE_TEST_SUITE_P(Networks, OfficeNetworkTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& row) {
-                             return row.param ? "Own" : "Shared";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Walls, OfficeWallsTest,
+    testing::Values(WallsCase{"Both", {true, true, {}}},
+                    WallsCase{"NetworkOnly", {true, false, QStringLiteral("without files")}},
+                    WallsCase{"FilesOnly", {false, true, QStringLiteral("without a network")}},
+                    WallsCase{"None", {false, false, QStringLiteral("without both")}}),
+    [](const testing::TestParamInfo<WallsCase>& row) { return std::string(row.param.name); });
 
 } // namespace

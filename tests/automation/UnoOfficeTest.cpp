@@ -171,11 +171,35 @@ QByteArray networkOf(pid_t pid)
 
 // Every kind of outside reference, loaded as the servers load it and held for a
 // while (the office fetches some things from its idle loop), with the office in a
-// network of its own and, as where none can be made, without: the settings alone
-// must keep every request in.
+// network and a view of the files of its own and, as where none can be made,
+// without: the settings alone must keep every request in.
 class OutsideReferenceTest : public UnoOfficeTest, public testing::WithParamInterface<bool>
 {
 };
+
+// The copies of the files offices behind a wall around the files hold, as
+// "<name> <permissions>", and the offices' private folders.
+QStringList officeCopies()
+{
+    QStringList copies;
+    const QDir tmp(QStringLiteral("/tmp"));
+    for (const QString& office : tmp.entryList({QStringLiteral("tabloria-office-*")}, QDir::Dirs)) {
+        const QDir folder(tmp.filePath(office));
+        for (const QString& document :
+             folder.entryList({QStringLiteral("document-*")}, QDir::Dirs)) {
+            for (const QFileInfo& copy : QDir(folder.filePath(document)).entryInfoList(QDir::Files))
+                copies.append(copy.fileName() + QLatin1Char(' ') +
+                              QString::number(copy.permissions() & 0x0777, 16));
+        }
+    }
+    return copies;
+}
+
+QStringList officeFolders()
+{
+    return QDir(QStringLiteral("/tmp"))
+        .entryList({QStringLiteral("tabloria-office-*")}, QDir::Dirs);
+}
 
 TEST_P(OutsideReferenceTest, NoRequestLeavesAndNoMacroRuns)
 {
@@ -185,37 +209,50 @@ TEST_P(OutsideReferenceTest, NoRequestLeavesAndNoMacroRuns)
     const OutsideFiles files = makeOutsideFiles(scratch.path(), listener.baseUrl());
     ASSERT_FALSE(files.documents.isEmpty());
     QStringList told;
-    options.chooseNetwork = [own] {
-        return own ? NetworkChoice{true, {}} : NetworkChoice{false, QStringLiteral("a test")};
+    options.chooseWalls = [own] {
+        return own ? OfficeWalls{true, true, {}}
+                   : OfficeWalls{false, false, QStringLiteral("a test")};
     };
-    options.onSharedNetwork = [&told](const QString& why) { told.append(why); };
+    options.onMissingWall = [&told](const QString& missing) { told.append(missing); };
 
+    const QStringList foldersBefore = officeFolders();
     UnoOffice office(options);
     std::vector<OfficeDocument> held;
+    QStringList expectedCopies;
     for (const QString& path : files.documents + QStringList{files.macroDocument}) {
+        expectedCopies.append(QFileInfo(path).fileName() + QStringLiteral(" 600"));
         SCOPED_TRACE(path.toStdString());
         const Result<OfficeDocument> loaded = office.load({path, filterFor(path), {}, {}, {}});
         ASSERT_TRUE(loaded.ok()) << loaded.status().message().toStdString();
         held.push_back(loaded.value());
     }
-    ASSERT_TRUE(office.network().has_value());
-    EXPECT_EQ(office.network()->own, own);
+    ASSERT_TRUE(office.walls().has_value());
+    EXPECT_EQ(office.walls()->ownNetwork, own);
     const QByteArray network = networkOf(*office.processId());
     ASSERT_FALSE(network.isEmpty());
     EXPECT_EQ(network != networkOf(::getpid()), own) << network.toStdString();
+    // Behind the wall each document the office holds is a private copy under its
+    // own name, which goes when the document is closed; the office's private folder
+    // goes with the office.
+    QStringList copies = officeCopies();
+    copies.sort();
+    expectedCopies.sort();
+    EXPECT_EQ(copies, own ? expectedCopies : QStringList());
     std::this_thread::sleep_for(std::chrono::seconds(3));
     for (OfficeDocument document : held)
         office.close(document);
+    EXPECT_EQ(officeCopies(), QStringList());
     office.end();
+    EXPECT_EQ(officeFolders(), foldersBefore);
 
     EXPECT_EQ(listener.requests(), QStringList());
     EXPECT_EQ(QDir(files.markFolder).entryList(QDir::Files), QStringList());
     EXPECT_EQ(told, own ? QStringList() : QStringList{QStringLiteral("a test")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Networks, OutsideReferenceTest, testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(Walls, OutsideReferenceTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& row) {
-                             return row.param ? "OwnNetwork" : "SettingsAlone";
+                             return row.param ? "Walled" : "SettingsAlone";
                          });
 
 // The other side: an office with its macros allowed runs the macro document's

@@ -63,11 +63,18 @@ QStringList processesMentioning(const QString& text)
     return found;
 }
 
-// Whether a child of pid runs one of names with an argument that holds argument.
+// Whether a process started by pid, or by one of its children, runs one of names
+// with an argument that holds argument. (The office of a run behind a wall around
+// the files is a grandchild: the child between waits for it in its own namespace.)
 bool hasChildNamed(qint64 pid, const QStringList& names, const QString& argument)
 {
-    for (const ProcessInfo& process : RunningProcesses())
-        if (process.parent == pid && names.contains(process.name) &&
+    const QList<ProcessInfo> processes = RunningProcesses();
+    QList<qint64> family{pid};
+    for (const ProcessInfo& process : processes)
+        if (process.parent == pid)
+            family.append(process.pid);
+    for (const ProcessInfo& process : processes)
+        if (process.pid != pid && family.contains(process.parent) && names.contains(process.name) &&
             process.commandLine.contains(argument))
             return true;
     return false;
@@ -85,6 +92,15 @@ protected:
         QDir().mkpath(temporary);
         environment.insert(QStringLiteral("TMPDIR"), temporary);
         writeFile(out + QStringLiteral("/one sheet.pdf"), "the old one");
+        officeFoldersBefore = officeFolders();
+    }
+
+    // The private folders of offices behind a wall around the files, with the
+    // copies of the files they load.
+    static QStringList officeFolders()
+    {
+        return QDir(QStringLiteral("/tmp"))
+            .entryList({QStringLiteral("tabloria-office-*")}, QDir::Dirs | QDir::Hidden);
     }
 
     // What every fault must leave as it was.
@@ -93,6 +109,7 @@ protected:
         EXPECT_EQ(entries(out), QStringList{QStringLiteral("one sheet.pdf")});
         EXPECT_EQ(readFile(out + QStringLiteral("/one sheet.pdf")), "the old one");
         EXPECT_EQ(entries(temporary), QStringList());
+        EXPECT_EQ(officeFolders(), officeFoldersBefore);
         QStringList work = entries(UserWorkFolder());
         work.removeAll(QStringLiteral("conversion.lock"));
         // The window's own files: its instance lock and the socket of the hand-over.
@@ -119,6 +136,7 @@ protected:
     ScratchFolder scratch;
     QString out;
     QString temporary;
+    QStringList officeFoldersBefore;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 };
 

@@ -7,13 +7,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString Program = QStringLiteral(TABLORIA_CONVERT);
-const QString Shared = QStringLiteral("without a network of its own");
+const QString Shared = QStringLiteral("tabloria-convert: LibreOffice runs without");
 
 class OutsideTest : public E2eTest
 {
@@ -40,7 +41,10 @@ protected:
         return runner.RunAndWait(request);
     }
 
-    // Each input became its PDF, and no PDF holds a word of the local files.
+    // Each input became its PDF, and no PDF holds a word of the local files. The
+    // office may set a picture's text glyph by glyph, and a small picture may show
+    // only its first glyphs: the text is searched without its spaces, for the
+    // token's start.
     void expectConvertedWithoutLeaks(const QStringList& inputs, const QString& output)
     {
         for (const QString& input : inputs) {
@@ -52,7 +56,9 @@ protected:
             const CommandOutput text =
                 runTool({QStringLiteral("pdftotext"), pdf, QStringLiteral("-")});
             EXPECT_EQ(text.exitCode, 0);
-            EXPECT_FALSE(text.output.contains(files.token)) << text.output.toStdString();
+            QString glyphs = text.output;
+            glyphs.remove(QRegularExpression(QStringLiteral("\\s")));
+            EXPECT_FALSE(glyphs.contains(files.token.left(5))) << text.output.toStdString();
         }
     }
 
@@ -79,15 +85,34 @@ TEST_F(OutsideTest, NoRequestLeavesNoLocalFileLeaksAndNoMacroRuns)
                     .output.contains(QStringLiteral("cached external value")));
 }
 
-// Known gap: the RTF import of the office on Debian 12 (LibreOffice 7.4) loads the
-// picture an INCLUDEPICTURE field names whatever the settings say, so a local
-// picture the user can read ends up in the PDF (remote ones cannot be fetched).
-// Only a wall around the office's files would stop it.
-TEST_F(OutsideTest, DISABLED_ALocalPictureThatAFieldNamesStaysOut)
+// The RTF import of the office on Debian 12 (LibreOffice 7.4) loads the picture an
+// INCLUDEPICTURE field names whatever the settings say; behind the wall around the
+// files a local one is not there to load. The picture lies where a user would keep
+// it: in the scratch folder under /tmp.
+TEST_F(OutsideTest, ALocalPictureThatAFieldNamesStaysOut)
 {
+    ASSERT_TRUE(files.secretFolder.startsWith(QStringLiteral("/tmp/")));
     const ProcessOutcome run = convert({files.localPictureDocument});
     EXPECT_TRUE(run.succeeded()) << run.output.toStdString();
     expectConvertedWithoutLeaks({files.localPictureDocument}, QString::fromUtf8(run.output));
+
+    // Without the walls the same file brings the picture's text into its PDF. The
+    // office loads the picture while it lays the document out and does not always
+    // have it in time for the print: a few tries show it.
+    bool leaked = false;
+    for (int attempt = 0; attempt < 4 && !leaked; ++attempt) {
+        const ProcessOutcome unwalled =
+            convert({QStringLiteral("--overwrite"), files.localPictureDocument},
+                    {{QStringLiteral("TABLORIA_OFFICE_NETWORK"), QStringLiteral("shared")}});
+        ASSERT_TRUE(unwalled.succeeded()) << unwalled.output.toStdString();
+        QString glyphs =
+            runTool({QStringLiteral("pdftotext"), out + QStringLiteral("/rtf local picture.pdf"),
+                     QStringLiteral("-")})
+                .output;
+        glyphs.remove(QRegularExpression(QStringLiteral("\\s")));
+        leaked = glyphs.contains(files.token.left(5));
+    }
+    EXPECT_TRUE(leaked);
 }
 
 TEST_F(OutsideTest, WithoutANetworkOfItsOwnTheSettingsHoldAndTheRunSaysSoOnce)
@@ -102,9 +127,9 @@ TEST_F(OutsideTest, WithoutANetworkOfItsOwnTheSettingsHoldAndTheRunSaysSoOnce)
     const QString output = QString::fromUtf8(run.output);
     EXPECT_TRUE(run.succeeded()) << output.toStdString();
     expectConvertedWithoutLeaks(inputs, output);
-    EXPECT_EQ(output.count(QStringLiteral("tabloria-convert: LibreOffice runs ") + Shared +
-                           QStringLiteral(" (TABLORIA_OFFICE_NETWORK=shared)")),
-              1)
+    EXPECT_EQ(output.count(Shared), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains(Shared + QStringLiteral(" a network or a view of the files of its "
+                                                        "own (TABLORIA_OFFICE_NETWORK=shared)")))
         << output.toStdString();
     EXPECT_EQ(listener.requests(), QStringList());
 }

@@ -1,5 +1,4 @@
-// The network of the office: the choice, and what a program in a network of its own
-// can still reach.
+// What a program in a network of its own can still reach.
 #include "OwnNetwork.h"
 #include "BackgroundProcess.h"
 #include "OutsideFiles.h"
@@ -16,37 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-TEST(OwnNetwork, TheOfficeGetsOneUnlessAskedNotToOrPrintingNeedsTheNetwork)
-{
-    struct Row
-    {
-        const char* name;
-        NetworkFacts facts;
-        bool own;
-        QString why;
-    };
-    const QString socket = QStringLiteral("/run/cups/cups.sock");
-    const Status refused = Status::failure(QStringLiteral("the system refuses it"), EPERM);
-    const Row rows[] = {
-        {"possible", {false, socket, Status()}, true, QString()},
-        {"asked not to",
-         {true, socket, Status()},
-         false,
-         QStringLiteral("TABLORIA_OFFICE_NETWORK=shared")},
-        {"print service over the network",
-         {false, QStringLiteral("localhost:631"), Status()},
-         false,
-         QStringLiteral("the print service is reached over the network (localhost:631)")},
-        {"refused", {false, socket, refused}, false, QStringLiteral("the system refuses it")},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const NetworkChoice choice = ChooseOfficeNetwork(row.facts);
-        EXPECT_EQ(choice.own, row.own);
-        EXPECT_EQ(choice.whyShared, row.why);
-    }
-}
 
 // A program that tries the listener on 127.0.0.1 and a socket in the file system,
 // and writes down what it reached and who it is.

@@ -150,12 +150,14 @@ put("rtf fields.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\n
     "{\\field{\\*\\fldinst INCLUDEPICTURE \"%s\" \\\\d}{\\fldrslt [picture]}}\\par\n"
     "{\\field{\\*\\fldinst INCLUDETEXT \"%s\"}{\\fldrslt cached included text}}\\par\n}\n"
     % (url("rtf-includepicture.png"), secretText.replace("\\", "\\\\")))
-# A picture field that names a local file: the office of Debian 12 reads it whatever
-# its settings say (see the disabled test that uses it).
+# Picture fields that name a local file, by its URL and by its path (linked only):
+# the office of Debian 12 reads them whatever its settings say, so only a wall
+# around the office's files keeps them out.
 put("rtf local picture.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\n"
     "\\pard RTF document with a local picture\\par\n"
-    "{\\field{\\*\\fldinst INCLUDEPICTURE \"%s\"}{\\fldrslt [local picture]}}\\par\n}\n"
-    % fileUrl("secret.svg"))
+    "{\\field{\\*\\fldinst INCLUDEPICTURE \"%s\"}{\\fldrslt [local picture]}}\\par\n"
+    "{\\field{\\*\\fldinst INCLUDEPICTURE \"%s\" \\\\d}{\\fldrslt [linked local picture]}}\\par\n}\n"
+    % (fileUrl("secret.svg"), os.path.join(secret, "secret.svg").replace("\\", "\\\\")))
 
 # ---- Web pages
 put("web page.html", """<!DOCTYPE html>
