@@ -206,7 +206,7 @@ bool hasLandscapeSheet(const Reference<lang::XComponent>& component)
 // upright page on the same paper that follows a landscape one comes out turned,
 // its lower part cut off. Every print starts upright, so a new print begins at
 // each upright page that follows a landscape one.
-std::vector<rtl::OUString> printRanges(const Reference<lang::XComponent>& component)
+std::vector<rtl::OUString> measuredPrintRanges(const Reference<lang::XComponent>& component)
 {
     if (!hasLandscapeSheet(component))
         return {};
@@ -237,6 +237,16 @@ std::vector<rtl::OUString> printRanges(const Reference<lang::XComponent>& compon
         return {};
     ranges.push_back(rtl::OUString::number(first) + "-" + rtl::OUString::number(pages));
     return ranges;
+}
+
+std::vector<rtl::OUString> printRanges(const Reference<lang::XComponent>& component)
+{
+    try {
+        return measuredPrintRanges(component);
+    } catch (const uno::Exception&) {
+        // A workbook that cannot be measured is printed whole, as it always was.
+        return {};
+    }
 }
 
 struct HeldDocument
