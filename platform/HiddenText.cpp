@@ -13,10 +13,6 @@
 namespace HiddenText {
 namespace {
 
-// Ghostscript places glyphs to a tenth of a point; a string closer to the clip than
-// this may still have been kept, and is not drawn a second time.
-constexpr double Tolerance = 0.2;
-
 // An upright box in the page's default space; x0 > x1 is an empty one.
 struct Box
 {
@@ -42,11 +38,10 @@ struct Box
         return {std::max(x0, other.x0), std::max(y0, other.y0), std::min(x1, other.x1),
                 std::min(y1, other.y1)};
     }
-    // Whether other lies wholly outside this box, more than margin away.
-    bool apart(const Box& other, double margin) const
+    // Whether other lies wholly outside this box.
+    bool apart(const Box& other) const
     {
-        return empty() || other.x1 < x0 - margin || other.x0 > x1 + margin ||
-               other.y1 < y0 - margin || other.y0 > y1 + margin;
+        return empty() || other.x1 < x0 || other.x0 > x1 || other.y1 < y0 || other.y0 > y1;
     }
 };
 
@@ -463,7 +458,7 @@ void Walker::show(QPDFObjectHandle text)
                                    scale;
             m_textMatrix.concat(QPDFMatrix(1, 0, 0, 1, advance, 0));
         }
-        if (invisible || reach.empty() || !m_state.clip.apart(reach, Tolerance)) {
+        if (invisible || reach.empty() || !m_state.clip.apart(reach)) {
             closeRun();
             continue;
         }
