@@ -9,19 +9,25 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/connection/XConnection.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/task/PasswordRequest.hpp>
 #include <com/sun/star/task/XInteractionAbort.hpp>
 #include <com/sun/star/task/XInteractionApprove.hpp>
@@ -29,6 +35,7 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
+#include <com/sun/star/view/XRenderable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
@@ -40,6 +47,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <cerrno>
 #include <cstring>
@@ -179,6 +187,80 @@ public:
 private:
     std::atomic<bool> m_passwordAsked{false};
 };
+
+// Whether a sheet of the workbook has a landscape page style.
+bool hasLandscapeSheet(const Reference<lang::XComponent>& component)
+{
+    const Reference<sheet::XSpreadsheetDocument> workbook(component, uno::UNO_QUERY);
+    const Reference<style::XStyleFamiliesSupplier> styles(component, uno::UNO_QUERY);
+    if (!workbook.is() || !styles.is())
+        return false;
+    const Reference<container::XNameAccess> pageStyles(
+        styles->getStyleFamilies()->getByName(rtl::OUString("PageStyles")), uno::UNO_QUERY_THROW);
+    const Reference<container::XIndexAccess> sheets(workbook->getSheets(), uno::UNO_QUERY_THROW);
+    for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
+        const Reference<beans::XPropertySet> sheet(sheets->getByIndex(i), uno::UNO_QUERY_THROW);
+        rtl::OUString name;
+        if (!(sheet->getPropertyValue(rtl::OUString("PageStyle")) >>= name) ||
+            !pageStyles->hasByName(name))
+            continue;
+        const Reference<beans::XPropertySet> style(pageStyles->getByName(name),
+                                                   uno::UNO_QUERY_THROW);
+        bool landscape = false;
+        if ((style->getPropertyValue(rtl::OUString("IsLandscape")) >>= landscape) && landscape)
+            return true;
+    }
+    return false;
+}
+
+// The page ranges ("1-17", "18-23") to print a workbook in so that every page
+// keeps its orientation; empty: print it whole. LibreOffice 7.4 turns its printer
+// to landscape for a landscape page and back only when the paper changes too: an
+// upright page on the same paper that follows a landscape one comes out turned,
+// its lower part cut off. Every print starts upright, so a new print begins at
+// each upright page that follows a landscape one.
+std::vector<rtl::OUString> measuredPrintRanges(const Reference<lang::XComponent>& component)
+{
+    if (!hasLandscapeSheet(component))
+        return {};
+    const Reference<view::XRenderable> renderable(component, uno::UNO_QUERY);
+    if (!renderable.is())
+        return {};
+    const uno::Any selection(Reference<uno::XInterface>(component, uno::UNO_QUERY));
+    const uno::Sequence<beans::PropertyValue> options =
+        properties({property("IsPrinter", uno::Any(true))});
+    const sal_Int32 pages = renderable->getRendererCount(selection, options);
+    std::vector<rtl::OUString> ranges;
+    sal_Int32 first = 1;
+    bool landscape = false;
+    for (sal_Int32 page = 1; page <= pages; ++page) {
+        awt::Size size;
+        for (const beans::PropertyValue& value :
+             renderable->getRenderer(page - 1, selection, options))
+            if (value.Name == "PageSize")
+                value.Value >>= size;
+        const bool upright = size.Height >= size.Width;
+        if (landscape && upright) {
+            ranges.push_back(rtl::OUString::number(first) + "-" + rtl::OUString::number(page - 1));
+            first = page;
+        }
+        landscape = !upright;
+    }
+    if (ranges.empty())
+        return {};
+    ranges.push_back(rtl::OUString::number(first) + "-" + rtl::OUString::number(pages));
+    return ranges;
+}
+
+std::vector<rtl::OUString> printRanges(const Reference<lang::XComponent>& component)
+{
+    try {
+        return measuredPrintRanges(component);
+    } catch (const uno::Exception&) {
+        // A workbook that cannot be measured is printed whole, as it always was.
+        return {};
+    }
+}
 
 struct HeldDocument
 {
@@ -582,7 +664,12 @@ Status UnoOffice::print(OfficeDocument document, const QString& printer)
                     taken = fromOUString(name);
             }
             if (taken == printer) {
-                printable->print(properties({property("Wait", uno::Any(true))}));
+                const std::vector<rtl::OUString> ranges = printRanges(held.component);
+                if (ranges.empty())
+                    printable->print(properties({property("Wait", uno::Any(true))}));
+                for (const rtl::OUString& range : ranges)
+                    printable->print(properties(
+                        {property("Wait", uno::Any(true)), property("Pages", uno::Any(range))}));
                 return {};
             }
             if (attempt > 0)

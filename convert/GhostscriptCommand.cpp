@@ -250,12 +250,18 @@ GhostscriptCommand BuildGhostscriptCommand(const ConversionSettings& s, const QS
     cmd.legacyPdfInterpreter = options.facts.hasLegacyPdfInterpreter;
     if (options.distillerParametersFirst) {
         cmd.leadingParameters = DistillerParametersText(s);
+        const qsizetype end =
+            cmd.leadingParameters.lastIndexOf(QStringLiteral(">> setdistillerparams"));
+        // Ghostscript turns a page whose text runs mostly upwards (a sheet of rotated
+        // column heads, say) by setting its /Rotate, so that it would show landscape
+        // where the sheet's page setup says portrait: every page keeps the paper the
+        // office printed it on.
+        QString ours = QStringLiteral("/AutoRotatePages /None\n");
         // Ghostscript copies JPEG data it meets unchanged into the PDF unless told
         // not to: with "Flate" chosen, every picture must come out lossless.
         if (s.imageCompression == QLatin1String("Flate"))
-            cmd.leadingParameters.insert(
-                cmd.leadingParameters.lastIndexOf(QStringLiteral(">> setdistillerparams")),
-                QStringLiteral("/PassThroughJPEGImages false\n"));
+            ours += QStringLiteral("/PassThroughJPEGImages false\n");
+        cmd.leadingParameters.insert(end, ours);
     }
 
     if (s.pdfa()) {

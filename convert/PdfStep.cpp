@@ -305,6 +305,11 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
             result.failure = restored.status().message();
             return run;
         }
+        // Text that a clip hides, which Ghostscript leaves out, comes back invisible.
+        // Ghostscript's PDF is whole without it: when this fails, that PDF stays as
+        // it is rather than fail the file.
+        (void)PdfDocuments::restoreHiddenText(spoolFile, temporary.value(),
+                                              openingPassword(settings));
         const Status counted = checkPageCount(*printedPages, temporary.value(), settings);
         if (!counted.ok()) {
             removeRegistered(temporary.value());

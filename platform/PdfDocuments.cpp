@@ -1,5 +1,7 @@
 #include "PdfDocuments.h"
 
+#include "HiddenText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -9,6 +11,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cmath>
 #include <list>
 #include <map>
 #include <memory>
@@ -251,6 +254,74 @@ Result<int> restoreTextMaps(const QString& source, const QString& output,
     } catch (const std::exception& e) {
         return Status::failure(
             QStringLiteral("the text of %1 could not be restored: %2").arg(output, reason(e)));
+    }
+}
+
+Result<int> restoreHiddenText(const QString& source, const QString& output,
+                              const QByteArray& password)
+{
+    try {
+        const std::shared_ptr<QPDF> read = openDocument(source, {});
+        const std::shared_ptr<QPDF> written = openDocument(output, password);
+        std::vector<QPDFPageObjectHelper> from = QPDFPageDocumentHelper(*read).getAllPages();
+        std::vector<QPDFPageObjectHelper> to = QPDFPageDocumentHelper(*written).getAllPages();
+        if (from.size() != to.size())
+            return 0;
+        std::map<QPDFObjGen, QPDFObjectHandle> copied; // source font -> its copy in output
+        int restored = 0;
+        for (size_t i = 0; i < from.size(); ++i) {
+            const std::vector<HiddenText::Run> runs = HiddenText::HiddenRuns(from[i]);
+            if (runs.empty())
+                continue;
+            const QPDFObjectHandle::Rectangle a = from[i].getMediaBox().getArrayAsRectangle();
+            const QPDFObjectHandle::Rectangle b = to[i].getMediaBox().getArrayAsRectangle();
+            if (std::abs((a.urx - a.llx) - (b.urx - b.llx)) > 0.5 ||
+                std::abs((a.ury - a.lly) - (b.ury - b.lly)) > 0.5)
+                continue;
+
+            QPDFObjectHandle resources = to[i].getAttribute("/Resources", true);
+            if (!resources.isDictionary()) {
+                resources = QPDFObjectHandle::newDictionary();
+                to[i].getObjectHandle().replaceKey("/Resources", resources);
+            }
+            QPDFObjectHandle fonts = resources.getKey("/Font");
+            if (!fonts.isDictionary()) {
+                fonts = QPDFObjectHandle::newDictionary();
+                resources.replaceKey("/Font", fonts);
+            }
+            std::map<QPDFObjGen, std::string> names; // this page's names for the fonts
+            std::vector<std::string> fontNames;
+            for (const HiddenText::Run& run : runs) {
+                const QPDFObjGen id = run.font.getObjGen();
+                auto name = names.find(id);
+                if (name == names.end()) {
+                    auto copy = copied.find(id);
+                    if (copy == copied.end())
+                        copy = copied.emplace(id, written->copyForeignObject(run.font)).first;
+                    std::string fresh;
+                    for (int n = static_cast<int>(names.size()) + 1;
+                         fresh.empty() || fonts.hasKey(fresh); ++n)
+                        fresh = "/TabloriaHidden" + std::to_string(n);
+                    fonts.replaceKey(fresh, copy->second);
+                    name = names.emplace(id, fresh).first;
+                }
+                fontNames.push_back(name->second);
+            }
+            to[i].addPageContents(
+                QPDFObjectHandle::newStream(
+                    written.get(),
+                    HiddenText::InvisibleText(runs, fontNames, b.llx - a.llx, b.lly - a.lly)),
+                true);
+            ++restored;
+        }
+        if (restored == 0)
+            return 0;
+        if (const Status saved = writeDocument(*written, output); !saved.ok())
+            return saved;
+        return restored;
+    } catch (const std::exception& e) {
+        return Status::failure(QStringLiteral("the hidden text of %1 could not be restored: %2")
+                                   .arg(output, reason(e)));
     }
 }
 

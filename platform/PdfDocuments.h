@@ -34,4 +34,14 @@ Status join(const QStringList& parts, const QString& output);
 Result<int> restoreTextMaps(const QString& source, const QString& output,
                             const QByteArray& password = {});
 
+// Ghostscript leaves out every glyph that a clip hides completely (HiddenText.h),
+// and with it text that a reader finds in the office's own PDF. This draws the
+// hidden text of each page of source on the same page of output again, invisible,
+// in the fonts source draws it with, and rewrites output in place (under a
+// temporary name, keeping its encryption; password opens it). A page whose size
+// differs between the two gets nothing; nor does any page when their page counts
+// differ. Returns how many pages got text back; 0 leaves output untouched.
+Result<int> restoreHiddenText(const QString& source, const QString& output,
+                              const QByteArray& password = {});
+
 } // namespace PdfDocuments

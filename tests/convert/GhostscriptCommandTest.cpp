@@ -290,7 +290,8 @@ TEST(GhostscriptCommandTest, SecurityArgumentsLeaveTheCommandLineForTheArgumentF
 
 // Ghostscript copies JPEG data through unless told not to: with "Flate" the
 // parameters run ahead of the spool file say so; the pdfmarks file stays as it is.
-TEST(GhostscriptCommandTest, OnlyFlateStopsJpegPassThrough)
+// Whatever the choice, they keep Ghostscript from turning pages by their text.
+TEST(GhostscriptCommandTest, OnlyFlateStopsJpegPassThroughAndNoPageIsTurned)
 {
     for (const char* images : {"Flate", "JPEG", "Automatic"}) {
         SCOPED_TRACE(images);
@@ -301,7 +302,9 @@ TEST(GhostscriptCommandTest, OnlyFlateStopsJpegPassThrough)
                                     QStringLiteral("/w/pdfmarks"), {});
         EXPECT_EQ(cmd.leadingParameters.contains(QStringLiteral("/PassThroughJPEGImages false")),
                   s.imageCompression == QLatin1String("Flate"));
+        EXPECT_TRUE(cmd.leadingParameters.contains(QStringLiteral("/AutoRotatePages /None\n")));
         EXPECT_FALSE(DistillerParametersText(s).contains(QStringLiteral("PassThrough")));
+        EXPECT_FALSE(DistillerParametersText(s).contains(QStringLiteral("AutoRotate")));
     }
 }
 

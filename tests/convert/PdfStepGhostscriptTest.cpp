@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -326,6 +327,88 @@ TEST_F(GhostscriptPdfStepTest, UnusualFileNamesArriveUnharmed)
         EXPECT_TRUE(QFileInfo::exists(result.outputPath)) << result.outputPath.toStdString();
     }
     EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// A one-page PDF as the office prints one: Courier text drawn under a clip of
+// 200 x 20 points at (50, 700). "Inside" lies within it, "Hidden above" wholly
+// above it, and "Edge" runs out of it on the right.
+QByteArray clippedTextPdf()
+{
+    const QByteArray content = "q 50 700 200 20 re W n\n"
+                               "BT /F1 12 Tf 60 705 Td (Inside) Tj 0 60 Td (Hidden above) Tj ET\n"
+                               "BT /F1 12 Tf 235 705 Td (Edge) Tj ET\nQ\n";
+    QByteArray widths;
+    for (int code = 32; code < 127; ++code)
+        widths += "600 ";
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R "
+        ">> >> /Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding "
+        "/FirstChar 32 /LastChar 126 /Widths [" +
+            widths + "] /FontDescriptor 6 0 R >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+            "endstream",
+        "<< /Type /FontDescriptor /FontName /Courier /Flags 33 /FontBBox [-23 -250 715 805] "
+        "/ItalicAngle 0 /Ascent 629 /Descent -157 /CapHeight 562 /StemV 51 >>"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer << /Size " + QByteArray::number(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// Ghostscript leaves out text that a clip hides completely; the PDF gets it back,
+// once, invisible, also when it is encrypted. Text that a clip cuts in part is
+// Ghostscript's own and is not doubled.
+TEST_F(GhostscriptPdfStepTest, TextThatAClipHidesCanStillBeFound)
+{
+    spool = clippedTextPdf();
+    for (const int level : {-1, ConversionSettings::AesEncryption}) {
+        SCOPED_TRACE(level);
+        if (level >= 0)
+            enableSecurity(QStringLiteral("owner"), QString(), level);
+        const QString pdf = convertAndGetPath();
+        const QString text = runTool({QStringLiteral("pdftotext"), QStringLiteral("-opw"),
+                                      QStringLiteral("owner"), pdf, QStringLiteral("-")})
+                                 .output;
+        const QStringList words =
+            text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        for (const char* word : {"Inside", "Hidden", "above", "Edge"})
+            EXPECT_EQ(words.count(QLatin1String(word)), 1) << word << " in\n" << text.toStdString();
+        if (level >= 0) {
+            EXPECT_TRUE(encryption(pdf, QStringLiteral("owner")).contains(QStringLiteral("AESv3")))
+                << encryption(pdf, QStringLiteral("owner")).toStdString();
+        }
+
+        // Nothing shows above the clip: the page there is as white as paper.
+        const QString picture = scratch.file(QStringLiteral("page"));
+        runTool({QStringLiteral("pdftoppm"), QStringLiteral("-gray"), QStringLiteral("-r"),
+                 QStringLiteral("72"), QStringLiteral("-opw"), QStringLiteral("owner"),
+                 QStringLiteral("-singlefile"), pdf, picture});
+        const QByteArray pgm = readFile(picture + QStringLiteral(".pgm"));
+        const QByteArray pixels = pgm.right(612 * 792);
+        ASSERT_EQ(pgm.left(2), "P5");
+        int dark = 0;
+        int inked = 0;
+        for (int y = 792 - 780; y < 792 - 722; ++y)
+            for (int x = 50; x < 250; ++x)
+                dark += static_cast<unsigned char>(pixels[y * 612 + x]) < 128 ? 1 : 0;
+        for (int y = 792 - 720; y < 792 - 700; ++y)
+            for (int x = 50; x < 250; ++x)
+                inked += static_cast<unsigned char>(pixels[y * 612 + x]) < 128 ? 1 : 0;
+        EXPECT_EQ(dark, 0);
+        EXPECT_GT(inked, 0) << "the visible text is drawn";
+    }
 }
 
 TEST_F(GhostscriptPdfStepTest, BrokenPostScriptLeavesNothingBehind)

@@ -63,6 +63,7 @@ void makeWorkbooks(const QString& folder)
 {
     const QString script = QStringLiteral(R"(
 import sys, openpyxl
+from openpyxl.styles import Alignment
 folder = sys.argv[1]
 wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Sales"
 ws["A1"] = "Quarterly sums"; ws["B2"] = 42
@@ -88,7 +89,8 @@ ws["A1"] = "Quarterly figures"
 wb.save(folder + "/ligature.xlsx")
 wb = openpyxl.Workbook()
 papers = [("A4 tall", ws.PAPERSIZE_A4, "portrait"), ("Letter tall", ws.PAPERSIZE_LETTER, "portrait"),
-          ("Letter wide", ws.PAPERSIZE_LETTER, "landscape"), ("A4 scaled", ws.PAPERSIZE_A4, "portrait")]
+          ("Letter wide", ws.PAPERSIZE_LETTER, "landscape"), ("Letter back", ws.PAPERSIZE_LETTER, "portrait"),
+          ("A4 scaled", ws.PAPERSIZE_A4, "portrait")]
 for i, (name, paper, turn) in enumerate(papers):
     ws = wb.active if i == 0 else wb.create_sheet(name)
     ws.title = name; ws.page_setup.paperSize = paper; ws.page_setup.orientation = turn
@@ -96,7 +98,16 @@ for i, (name, paper, turn) in enumerate(papers):
     for r in range(2, 6):
         for c in range(1, 4): ws.cell(row=r, column=c, value=r * c)
 ws.page_setup.scale = 50; ws.print_area = "A1:B3"; ws["F20"] = "Outside the print range"
+ws = wb.create_sheet("Upright heads"); ws.page_setup.paperSize = ws.PAPERSIZE_A4
+for c in range(1, 9):
+    ws.cell(row=1, column=c, value="Column heading %d" % c).alignment = Alignment(text_rotation=90)
+ws.row_dimensions[1].height = 160
 wb.save(folder + "/paper sizes.xlsx")
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Hidden"; ws.column_dimensions["A"].width = 10
+ws["A1"] = "Shown overflowing sentence"; ws["B1"] = "Neighbour"
+ws["A3"] = "Upper line\nLower line"; ws.row_dimensions[3].height = 13
+ws["A3"].alignment = Alignment(wrap_text=True, vertical="bottom")
+wb.save(folder + "/hidden text.xlsx")
 wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Scripts"; ws.column_dimensions["A"].width = 60
 for r, text in enumerate(SCRIPTS, 1): ws.cell(row=r, column=1, value=text)
 wb.save(folder + "/scripts.xlsx")

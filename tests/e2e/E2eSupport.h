@@ -40,8 +40,10 @@ QStringList ScriptSamples();
 // Small workbooks in folder, made with openpyxl: "one sheet.xlsx" (with the text
 // "Quarterly sums"), "three sheets.xlsx", "landscape.xlsx", "mixed.xlsx" (portrait,
 // landscape, portrait), "ligature.xlsx" ("Quarterly figures"), "paper sizes.xlsx"
-// (A4, Letter, Letter landscape, and A4 at 50% with a print range: the office
-// prints it as several jobs), "scripts.xlsx" (ScriptSamples); "budget.xls" from
+// (A4, Letter, Letter landscape, Letter again, A4 at 50% with a print range, and
+// an A4 sheet of column heads turned upwards: the office prints it as several
+// jobs), "hidden text.xlsx" (a wrapped cell whose upper line its row is too low
+// for), "scripts.xlsx" (ScriptSamples); "budget.xls" from
 // tests/data; "corrupt.xlsx" (half a workbook) and "notes.xlsx" (a text file).
 void makeWorkbooks(const QString& folder);
 

@@ -388,7 +388,8 @@ TEST_F(ExcelToPdfTest, TextOfEveryScriptCanBeFound)
 
 // A workbook whose sheets differ in paper, orientation, scaling and print range
 // reaches CUPS as several jobs; every one of them becomes part of the one PDF, in
-// order, each page on its own paper.
+// order, each page on its own paper: an upright sheet after a landscape one on
+// the same paper stays upright, and so does a page of upward text.
 TEST_F(ExcelToPdfTest, APrintOfSeveralJobsBecomesOnePdf)
 {
     CupsPrintJobWatch jobs;
@@ -403,20 +404,43 @@ TEST_F(ExcelToPdfTest, APrintOfSeveralJobsBecomesOnePdf)
 
     const QList<PageBox> pages = pagesOf(result.outputPath);
     expectSamePages(pages, pagesOf(referencePdf(QStringLiteral("paper sizes.xlsx"))));
-    ASSERT_EQ(pages.size(), 4);
+    ASSERT_EQ(pages.size(), 6);
     EXPECT_NEAR(pages[1].width, 612, 2); // Letter
     EXPECT_NEAR(pages[1].height, 792, 2);
     EXPECT_TRUE(pages[2].landscape());
+    EXPECT_NEAR(pages[3].width, 612, 2); // Letter again, upright
+    EXPECT_NEAR(pages[3].height, 792, 2);
+    EXPECT_FALSE(pages[5].landscape());
     const CommandOutput text =
         runTool({QStringLiteral("pdftotext"), result.outputPath, QStringLiteral("-")});
     qsizetype at = 0;
-    for (const char* sheet :
-         {"Sheet A4 tall", "Sheet Letter tall", "Sheet Letter wide", "Sheet A4 scaled"}) {
+    for (const char* sheet : {"Sheet A4 tall", "Sheet Letter tall", "Sheet Letter wide",
+                              "Sheet Letter back", "Sheet A4 scaled", "Column heading 8"}) {
         const qsizetype found = text.output.indexOf(QLatin1String(sheet), at);
         EXPECT_GE(found, at) << sheet << " in order";
         at = std::max(at, found);
     }
     EXPECT_FALSE(text.output.contains(QStringLiteral("Outside the print range")));
+}
+
+// Text that its cell hides (a wrapped line above a row too low for it) is not
+// seen on the page, but a reader finds it in the office's own export, and so in
+// ours: every word of the export is in our PDF.
+TEST_F(ExcelToPdfTest, TextThatACellHidesCanStillBeFound)
+{
+    const ConverterResult result = convert(QStringLiteral("hidden text.xlsx"));
+    ASSERT_TRUE(result.written) << result.failure.toStdString();
+    const auto words = [](const QString& pdf) {
+        return QString(runTool({QStringLiteral("pdftotext"), pdf, QStringLiteral("-")}).output)
+            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    };
+    const QString reference = referencePdf(QStringLiteral("hidden text.xlsx"));
+    const QStringList ours = words(result.outputPath);
+    const QStringList theirs = words(reference);
+    EXPECT_TRUE(theirs.contains(QStringLiteral("Upper"))) << "the fixture no longer hides a line";
+    for (const QString& word : theirs)
+        EXPECT_EQ(ours.count(word), theirs.count(word)) << word.toStdString();
+    expectSamePages(pagesOf(result.outputPath), pagesOf(reference));
 }
 
 TEST_F(ExcelToPdfTest, WhatIsNotAWorkbookGivesNoPdf)
