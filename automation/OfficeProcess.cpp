@@ -109,6 +109,7 @@ ProcessRequest OfficeProcess::request(const QString& programFolder, const Office
     request.ownFiles = m_walls->ownFiles;
     if (request.ownFiles) {
         request.keptFolders = {m_options.profileFolder, m_privateFolder};
+        request.coverFolder = coverFolder();
         // /tmp and /var/tmp are empty and read-only behind the wall, so the office
         // makes its pipe's socket where this names; its temporary files go beside it.
         request.arguments.insert(2, QStringLiteral("-env:OSL_SOCKET_PATH=") + pipe.folder);

@@ -67,6 +67,12 @@ public:
     // The private folder of the office that runs behind a wall around the files;
     // empty otherwise.
     const QString& privateFolder() const { return m_privateFolder; }
+    // In the private folder: what the office sees in the places where people keep
+    // their files, each below its own path (/home/ann/... as <cover>/home/ann/...).
+    QString coverFolder() const
+    {
+        return m_privateFolder.isEmpty() ? QString() : m_privateFolder + QStringLiteral("/cover");
+    }
     const LibreOfficeOptions& options() const { return m_options; }
     const QString& profileFolder() const { return m_options.profileFolder; }
 

@@ -2,6 +2,7 @@
 
 #include "BackgroundProcess.h"
 #include "OfficeProcess.h"
+#include "OwnFiles.h"
 #include "UniqueFd.h"
 
 #include <QDir>
@@ -267,7 +268,7 @@ struct HeldDocument
     OfficeLoad request;
     int generation = 0; // the office that holds it
     Reference<lang::XComponent> component;
-    QString copyFolder; // of the copy the office loaded, when it has its own files
+    QString copy; // of the file, which the office sees in its place, behind the wall
 };
 
 // Our end of the office's pipe, when its socket is in a folder of our choosing
@@ -424,9 +425,8 @@ struct UnoOffice::Impl
                    const Reference<uno::XComponentContext>& local);
     void stop(std::chrono::milliseconds grace);
     Status ensureRunning();
-    Result<Reference<lang::XComponent>> loadInOffice(const OfficeLoad& request,
-                                                     QString& copyFolder);
-    Result<QString> copyInside(const QString& path, QString& copyFolder);
+    Result<Reference<lang::XComponent>> loadInOffice(const OfficeLoad& request, QString& copy);
+    Result<QString> copyInside(const QString& path);
     Result<Reference<lang::XComponent>> loadFile(const OfficeLoad& request, const QString& path);
 };
 
@@ -501,46 +501,48 @@ Status UnoOffice::Impl::ensureRunning()
     return start();
 }
 
-// Behind a wall around the files the office sees none of the user's folders: it
-// loads a private copy of the file, in a folder of its own inside the office's
-// private folder, under the file's own name (which the office may show or print).
-// Everything else, the PDF's name and every message, goes by the user's path.
-Result<QString> UnoOffice::Impl::copyInside(const QString& path, QString& copyFolder)
+// Behind a wall around the files the office sees none of the user's folders. A
+// file that lies in one is copied, privately, to where the office sees it at its
+// own path, and nothing beside it: the office loads the user's path, so a header
+// or a formula that names the workbook's path names the user's. Returns the copy,
+// which the caller removes when it is done with the document; empty when the
+// office sees the file itself (it lies in none of those places).
+Result<QString> UnoOffice::Impl::copyInside(const QString& path)
 {
-    static std::atomic<int> copies{0};
-    copyFolder = process.privateFolder() + QStringLiteral("/document-%1").arg(++copies);
-    const QString copy = copyFolder + QLatin1Char('/') + QFileInfo(path).fileName();
+    if (UserFilePlaceOf(path).isEmpty())
+        return QString();
+    const QString copy = process.coverFolder() + path;
     QFile source(path);
-    if (!QDir().mkdir(copyFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
-        !source.copy(copy) || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner)) {
+    const QString folder = QFileInfo(copy).path();
+    if (!QDir().mkpath(folder) || !source.copy(copy) ||
+        !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner)) {
         const QString why = source.error() != QFile::NoError
                                 ? source.errorString()
                                 : QStringLiteral("its private folder cannot be written to");
-        QDir(copyFolder).removeRecursively();
-        copyFolder.clear();
+        QFile::remove(copy);
         return Status::failure(
             QStringLiteral("LibreOffice could not be given a copy of the file: %1").arg(why));
     }
     return copy;
 }
 
-// Loads request's file; copyFolder is the folder of the copy loaded, if one was made,
-// which the caller removes when it is done with the document.
+// Loads request's file; copy is the copy the office loaded in its place, if one was
+// made, which the caller removes when it is done with the document.
 Result<Reference<lang::XComponent>> UnoOffice::Impl::loadInOffice(const OfficeLoad& request,
-                                                                  QString& copyFolder)
+                                                                  QString& copy)
 {
-    copyFolder.clear();
-    QString path = QFileInfo(request.path).absoluteFilePath();
-    if (!process.privateFolder().isEmpty()) {
-        const Result<QString> copy = copyInside(path, copyFolder);
-        if (!copy.ok())
-            return copy.status();
-        path = copy.value();
+    copy.clear();
+    const QString path = QDir::cleanPath(QFileInfo(request.path).absoluteFilePath());
+    if (!process.coverFolder().isEmpty()) {
+        const Result<QString> made = copyInside(path);
+        if (!made.ok())
+            return made.status();
+        copy = made.value();
     }
     Result<Reference<lang::XComponent>> loaded = loadFile(request, path);
-    if (!loaded.ok() && !copyFolder.isEmpty()) {
-        QDir(copyFolder).removeRecursively();
-        copyFolder.clear();
+    if (!loaded.ok() && !copy.isEmpty()) {
+        QFile::remove(copy);
+        copy.clear();
     }
     return loaded;
 }
@@ -628,12 +630,12 @@ Result<OfficeDocument> UnoOffice::load(const OfficeLoad& request)
 {
     if (const Status ready = d->ensureRunning(); !ready.ok())
         return ready;
-    QString copyFolder;
-    Result<Reference<lang::XComponent>> component = d->loadInOffice(request, copyFolder);
+    QString copy;
+    Result<Reference<lang::XComponent>> component = d->loadInOffice(request, copy);
     if (!component.ok())
         return component.status();
     const OfficeDocument id = ++d->nextDocument;
-    d->documents[id] = {request, d->generation, std::move(component).value(), copyFolder};
+    d->documents[id] = {request, d->generation, std::move(component).value(), copy};
     return id;
 }
 
@@ -693,8 +695,7 @@ Status UnoOffice::print(OfficeDocument document, const QString& printer)
         d->stop(std::chrono::seconds(5));
         if (const Status started = d->start(); !started.ok())
             return started;
-        Result<Reference<lang::XComponent>> reloaded =
-            d->loadInOffice(held.request, held.copyFolder);
+        Result<Reference<lang::XComponent>> reloaded = d->loadInOffice(held.request, held.copy);
         if (!reloaded.ok())
             return reloaded.status();
         held.component = std::move(reloaded).value();
@@ -711,8 +712,8 @@ void UnoOffice::close(OfficeDocument document)
     d->documents.erase(found);
     if (held.generation == d->generation && d->running() && held.component.is())
         closeComponent(held.component);
-    if (!held.copyFolder.isEmpty())
-        QDir(held.copyFolder).removeRecursively();
+    if (!held.copy.isEmpty())
+        QFile::remove(held.copy);
 }
 
 void UnoOffice::end()

@@ -73,7 +73,9 @@ Result<std::unique_ptr<BackgroundProcess>> BackgroundProcess::start(const Proces
     const NamespaceIds ids = PrepareNamespaceIds();
     const int kinds =
         (request.ownNetwork ? CLONE_NEWNET : 0) | (request.ownFiles ? OwnFilesNamespaces : 0);
-    OwnFilesSetup files = request.ownFiles ? PrepareOwnFiles(request.keptFolders) : OwnFilesSetup();
+    OwnFilesSetup files = request.ownFiles
+                              ? PrepareOwnFiles(request.keptFolders, request.coverFolder)
+                              : OwnFilesSetup();
 
     // The child reports a failed step (its namespaces, its view of the files, or the
     // exec) through this pipe,

@@ -65,7 +65,17 @@ QStringList UserFilePlaces()
             QStringLiteral("/srv"),     QStringLiteral("/run/user"), QStringLiteral("/run/media")};
 }
 
-OwnFilesSetup PrepareOwnFiles(const QStringList& keptFolders, const QStringList& places)
+QString UserFilePlaceOf(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    for (const QString& place : UserFilePlaces())
+        if (inside(clean, place))
+            return place;
+    return {};
+}
+
+OwnFilesSetup PrepareOwnFiles(const QStringList& keptFolders, const QString& coverFolder,
+                              const QStringList& places)
 {
     QStringList covered;
     for (const QString& place : places)
@@ -100,8 +110,15 @@ OwnFilesSetup PrepareOwnFiles(const QStringList& keptFolders, const QStringList&
     }
 
     OwnFilesSetup setup;
-    for (const QString& place : covered)
+    for (const QString& place : covered) {
         setup.covered.push_back(encoded(place));
+        if (!coverFolder.isEmpty()) {
+            const QString cover = QDir::cleanPath(coverFolder + place);
+            QDir().mkpath(cover); // a missing one fails in the child, saying so
+            setup.covers.push_back(encoded(cover));
+        }
+    }
+    setup.coverFds.assign(setup.covers.size(), -1);
     for (const QString& path : kept)
         setup.kept.push_back(encoded(path));
     for (const QString& point : mountPoints)
@@ -115,21 +132,31 @@ int EnterOwnFiles(OwnFilesSetup& setup)
     // Nothing mounted here may reach the machine's mount table.
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return errno;
-    // The kept folders are held open before their places are covered: once covered,
-    // their paths lead into the empty cover.
-    for (size_t i = 0; i < setup.kept.size(); ++i) {
-        setup.keptFds[i] = ::open(setup.kept[i].c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (setup.keptFds[i] < 0) {
-            const int err = errno;
-            closeAll(setup.keptFds);
-            return err;
+    // The kept folders and the covers are held open before their places are covered:
+    // once covered, their paths lead into the cover.
+    const auto holdOpen = [](const std::vector<std::string>& paths, std::vector<int>& fds) {
+        for (size_t i = 0; i < paths.size(); ++i) {
+            fds[i] = ::open(paths[i].c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (fds[i] < 0)
+                return errno;
+        }
+        return 0;
+    };
+    int failed = holdOpen(setup.kept, setup.keptFds);
+    if (failed == 0)
+        failed = holdOpen(setup.covers, setup.coverFds);
+    for (size_t i = 0; i < setup.covered.size() && failed == 0; ++i) {
+        const char* place = setup.covered[i].c_str();
+        if (setup.covers.empty()) {
+            if (::mount("tmpfs", place, "tmpfs", CoverFlags, "mode=0755,size=1m") != 0)
+                failed = errno;
+        } else {
+            char source[32];
+            fdPath(setup.coverFds[i], source);
+            if (::mount(source, place, nullptr, MS_BIND, nullptr) != 0)
+                failed = errno;
         }
     }
-    int failed = 0;
-    for (const std::string& place : setup.covered)
-        if (failed == 0 &&
-            ::mount("tmpfs", place.c_str(), "tmpfs", CoverFlags, "mode=0755,size=1m") != 0)
-            failed = errno;
     for (const std::string& point : setup.mountPoints)
         if (failed == 0 && ::mkdir(point.c_str(), 0755) != 0 && errno != EEXIST)
             failed = errno;
@@ -144,6 +171,7 @@ int EnterOwnFiles(OwnFilesSetup& setup)
                                    MS_REMOUNT | MS_BIND | MS_RDONLY | CoverFlags, nullptr) != 0)
             failed = errno;
     closeAll(setup.keptFds);
+    closeAll(setup.coverFds);
     if (failed == 0 && ::chdir("/") != 0)
         failed = errno;
     return failed;

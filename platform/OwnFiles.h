@@ -32,6 +32,8 @@ QStringList UserFilePlaces();
 struct OwnFilesSetup
 {
     std::vector<std::string> covered;     // the places
+    std::vector<std::string> covers;      // what each shows instead; empty: an empty tmpfs
+    std::vector<int> coverFds;            // one per cover, filled in by the child
     std::vector<std::string> kept;        // the given folders that lie in a place
     std::vector<std::string> mountPoints; // folders made in the covers for them, parents first
     std::vector<int> keptFds;             // one per kept folder, filled in by the child
@@ -39,9 +41,14 @@ struct OwnFilesSetup
 
 // keptFolders are shown again at their absolute paths, and at their real paths
 // where links lead elsewhere; each must be an existing folder when the child makes
-// the view.
-OwnFilesSetup PrepareOwnFiles(const QStringList& keptFolders,
+// the view. With a coverFolder, each place shows coverFolder + its path (made here
+// when missing), read-only for the program: what is put there later from outside
+// appears at the place's own path. Without one, the places show empty folders.
+OwnFilesSetup PrepareOwnFiles(const QStringList& keptFolders, const QString& coverFolder = {},
                               const QStringList& places = UserFilePlaces());
+
+// The place of UserFilePlaces() that path lies in; empty when it lies in none.
+QString UserFilePlaceOf(const QString& path);
 
 // Makes the view in the calling process, which must have a mount namespace of its
 // own already. Only for a child between fork and exec (or one that will exit):

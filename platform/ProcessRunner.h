@@ -31,6 +31,10 @@ struct ProcessRequest
     bool ownNetwork = false;
     bool ownFiles = false;
     QStringList keptFolders;
+    // With ownFiles: each covered place shows the folder of its own path below this
+    // one (made empty when missing) instead of nothing, so that a file put there
+    // while the program runs is seen at the place's path. Empty: empty covers.
+    QString coverFolder;
 };
 
 struct ProcessOutcome

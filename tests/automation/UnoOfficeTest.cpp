@@ -3,10 +3,12 @@
 
 #include "BackgroundProcess.h"
 #include "OutsideFiles.h"
+#include "OwnFiles.h"
 #include "ProcessSearch.h"
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -178,18 +180,18 @@ class OutsideReferenceTest : public UnoOfficeTest, public testing::WithParamInte
 };
 
 // The copies of the files offices behind a wall around the files hold, as
-// "<name> <permissions>", and the offices' private folders.
+// "<path> <permissions>", the path being where the office sees the copy.
 QStringList officeCopies()
 {
     QStringList copies;
     const QDir tmp(QStringLiteral("/tmp"));
     for (const QString& office : tmp.entryList({QStringLiteral("tabloria-office-*")}, QDir::Dirs)) {
-        const QDir folder(tmp.filePath(office));
-        for (const QString& document :
-             folder.entryList({QStringLiteral("document-*")}, QDir::Dirs)) {
-            for (const QFileInfo& copy : QDir(folder.filePath(document)).entryInfoList(QDir::Files))
-                copies.append(copy.fileName() + QLatin1Char(' ') +
-                              QString::number(copy.permissions() & 0x0777, 16));
+        const QString cover = tmp.filePath(office) + QStringLiteral("/cover");
+        QDirIterator found(cover, QDir::Files, QDirIterator::Subdirectories);
+        while (found.hasNext()) {
+            const QFileInfo copy(found.next());
+            copies.append(copy.filePath().mid(cover.size()) + QLatin1Char(' ') +
+                          QString::number(copy.permissions() & 0x0777, 16));
         }
     }
     return copies;
@@ -220,7 +222,8 @@ TEST_P(OutsideReferenceTest, NoRequestLeavesAndNoMacroRuns)
     std::vector<OfficeDocument> held;
     QStringList expectedCopies;
     for (const QString& path : files.documents + QStringList{files.macroDocument}) {
-        expectedCopies.append(QFileInfo(path).fileName() + QStringLiteral(" 600"));
+        if (!UserFilePlaceOf(path).isEmpty())
+            expectedCopies.append(QDir::cleanPath(path) + QStringLiteral(" 600"));
         SCOPED_TRACE(path.toStdString());
         const Result<OfficeDocument> loaded = office.load({path, filterFor(path), {}, {}, {}});
         ASSERT_TRUE(loaded.ok()) << loaded.status().message().toStdString();
@@ -231,9 +234,9 @@ TEST_P(OutsideReferenceTest, NoRequestLeavesAndNoMacroRuns)
     const QByteArray network = networkOf(*office.processId());
     ASSERT_FALSE(network.isEmpty());
     EXPECT_EQ(network != networkOf(::getpid()), own) << network.toStdString();
-    // Behind the wall each document the office holds is a private copy under its
-    // own name, which goes when the document is closed; the office's private folder
-    // goes with the office.
+    // Behind the wall each document the office holds is a private copy that it sees
+    // at the file's own path, which goes when the document is closed; the office's
+    // private folder goes with the office.
     QStringList copies = officeCopies();
     copies.sort();
     expectedCopies.sort();

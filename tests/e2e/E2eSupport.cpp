@@ -108,6 +108,9 @@ ws["A1"] = "Shown overflowing sentence"; ws["B1"] = "Neighbour"
 ws["A3"] = "Upper line\nLower line"; ws.row_dimensions[3].height = 13
 ws["A3"].alignment = Alignment(wrap_text=True, vertical="bottom")
 wb.save(folder + "/hidden text.xlsx")
+wb = openpyxl.Workbook(); ws = wb.active; ws["A1"] = "Footer below"
+ws.oddFooter.center.text = "&Z&F"
+wb.save(folder + "/path footer.xlsx")
 wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Scripts"; ws.column_dimensions["A"].width = 60
 for r, text in enumerate(SCRIPTS, 1): ws.cell(row=r, column=1, value=text)
 wb.save(folder + "/scripts.xlsx")

@@ -443,6 +443,19 @@ TEST_F(ExcelToPdfTest, TextThatACellHidesCanStillBeFound)
     expectSamePages(pagesOf(result.outputPath), pagesOf(reference));
 }
 
+// A footer that names the workbook's folder and file names the user's, as in the
+// office's own export, wherever the office reads the file from.
+TEST_F(ExcelToPdfTest, AFooterNamesTheWorkbooksOwnPath)
+{
+    const ConverterResult result = convert(QStringLiteral("path footer.xlsx"));
+    ASSERT_TRUE(result.written) << result.failure.toStdString();
+    const QString text =
+        runTool({QStringLiteral("pdftotext"), result.outputPath, QStringLiteral("-")}).output;
+    const QString folder = QFileInfo(fixture("path footer.xlsx")).path();
+    EXPECT_TRUE(text.contains(folder)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("tabloria-office-"))) << text.toStdString();
+}
+
 TEST_F(ExcelToPdfTest, WhatIsNotAWorkbookGivesNoPdf)
 {
     // A good conversion first, so that its PostScript is what a careless converter

@@ -92,10 +92,10 @@ TEST(OwnFiles, KeptFoldersInACoveredPlaceAreMountedAtEachOfTheirPaths)
     ASSERT_TRUE(QDir().mkpath(scratch.file(QStringLiteral("usr/share"))));
     ASSERT_TRUE(QFile::link(place + QStringLiteral("/ann"), other + QStringLiteral("/ann")));
 
-    OwnFilesSetup setup = PrepareOwnFiles({profile, scratch.file(QStringLiteral("usr/share")),
-                                           other + QStringLiteral("/ann/"),
-                                           place + QStringLiteral("/ann/.cache/../.cache/profile")},
-                                          {place, other, scratch.file(QStringLiteral("missing"))});
+    OwnFilesSetup setup = PrepareOwnFiles(
+        {profile, scratch.file(QStringLiteral("usr/share")), other + QStringLiteral("/ann/"),
+         place + QStringLiteral("/ann/.cache/../.cache/profile")},
+        {}, {place, other, scratch.file(QStringLiteral("missing"))});
 
     EXPECT_EQ(setup.covered, encodedAll({place, other}));
     EXPECT_EQ(setup.kept, encodedAll({other + QStringLiteral("/ann"),
@@ -112,7 +112,7 @@ import os, sys
 secret, home, kept, starter, result = sys.argv[1:6]
 seen = []
 seen.append("starter " + ("seen" if os.path.exists("/proc/" + starter) else "hidden"))
-seen.append("secret " + ("seen" if os.path.exists(secret) else "hidden"))
+seen.append("secret " + ("reads " + open(secret).read().strip() if os.path.exists(secret) else "hidden"))
 shown = os.listdir(home) if os.path.isdir(home) else []
 seen.append("home " + ("shows " + ",".join(shown) if shown else "empty"))
 seen.append("kept " + ",".join(sorted(os.listdir(kept))))
@@ -174,6 +174,27 @@ TEST(OwnFiles, AProgramSeesOnlyTheKeptFoldersOfTheUsersPlaces)
                   .arg(::getuid())
                   .arg(::getgid()));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/made-by-the-program")));
+    EXPECT_EQ(mountTable(), before);
+
+    // With a cover folder, a place shows what is put below it at the place's own
+    // path: a copy of a file instead of the file, and nothing beside it.
+    const QString cover = scratch.file(QStringLiteral("cover"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(cover + secret).path()));
+    writeFile(cover + secret, "the copy\n");
+    request.coverFolder = cover;
+    QFile::remove(kept + QStringLiteral("/result"));
+    started = BackgroundProcess::start(request);
+    ASSERT_TRUE(started.ok()) << started.status().message().toStdString();
+    for (int i = 0; i < 200 && started.value()->running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    started.value()->end(std::chrono::milliseconds(0));
+    EXPECT_EQ(QString::fromUtf8(readFile(kept + QStringLiteral("/result"))),
+              QStringLiteral("starter hidden | secret reads the copy | home empty | kept "
+                             "shown.txt | tmp Read-only file system | cwd / | uid %1 gid %2")
+                  .arg(::getuid())
+                  .arg(::getgid()));
+    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("secret.txt")});
     EXPECT_EQ(mountTable(), before);
 
     // A kept folder that is not there fails the start, which says why.
