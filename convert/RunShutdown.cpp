@@ -18,18 +18,17 @@
 
 Status RecoverAfterAbruptEndLocked(const QString& workFolder, Spooler& spooler)
 {
+    RemoveWorkFiles(workFolder);
     return FinishUnconfirmedRestore(spooler, workFolder);
 }
 
 Status RecoverAfterAbruptEnd(const QString& workFolder, Spooler& spooler)
 {
-    if (!RecordedDefaultPrinter(workFolder))
-        return {};
     const Result<InstanceLock> lock =
         InstanceLock::acquire(ConversionLockFile(workFolder), InstanceLock::Mode::TryOnce);
     if (!lock.ok())
         return {};
-    return FinishUnconfirmedRestore(spooler, workFolder);
+    return RecoverAfterAbruptEndLocked(workFolder, spooler);
 }
 
 Status AbandonRun(const QString& workFolder, Spooler& spooler, PrintJobWatch& jobs)

@@ -12,10 +12,13 @@ class Spooler;
 // programs, the windows and the command line, call them.
 
 // At start-up: when no run of this user holds the conversion lock, puts back a
-// default printer that an abruptly ended run left on "Pellucor". The lock is taken
-// for the moment of the check and let go again; a lock held elsewhere means that a
-// run is under way, which restores the printer itself, and nothing is done. A
-// failure says what the default printer is left as.
+// default printer that an abruptly ended run left on "Pellucor", and removes the
+// work files such a run left (a spool file holds a whole document in clear text), as
+// well as those of a job that the print service printed again when it came back
+// after it had stopped. The lock is taken for the moment of the check and let go
+// again; a lock held elsewhere means that a run is under way, which restores the
+// printer itself, and nothing is done. A failure says what the default printer is
+// left as.
 Status RecoverAfterAbruptEnd(const QString& workFolder, Spooler& spooler);
 
 // The same check for a caller that holds the conversion lock already.

@@ -5,9 +5,11 @@
 #include "PrintJob.h"
 
 #include "Fakes.h"
+#include "InstanceLock.h"
 #include "PrintContract.h"
 #include "RunRegistry.h"
 #include "RunShutdown.h"
+#include "StandardConverters.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -129,6 +131,29 @@ TEST_F(PrinterRestoreTest, ARestoreThatDidNotTakeIsReportedAndFinishedLater)
     EXPECT_EQ(spooler.current, SavedPrinter(QStringLiteral("Office")));
     EXPECT_FALSE(QFile::exists(DefaultPrinterRecord(work)));
     EXPECT_TRUE(RecoverAfterAbruptEnd(work, spooler).ok()) << "nothing to do without a record";
+}
+
+// What a run that ended abruptly left in the work folder, or a job that the print
+// service printed again after it came back, goes at the next start, unless a run
+// holds the lock.
+TEST_F(PrinterRestoreTest, TheNextStartRemovesASpoolFileThatNoRunWaitsFor)
+{
+    QDir().mkpath(work);
+    const QStringList left{QStringLiteral("tmp.ps"), QStringLiteral("tmp.ps.job"),
+                           QStringLiteral("pdfmarks")};
+    for (const QString& name : left)
+        writeFile(work + QLatin1Char('/') + name, "x");
+    {
+        const Result<InstanceLock> running =
+            InstanceLock::acquire(ConversionLockFile(work), InstanceLock::Mode::TryOnce);
+        ASSERT_TRUE(running.ok());
+        EXPECT_TRUE(RecoverAfterAbruptEnd(work, spooler).ok());
+        for (const QString& name : left)
+            EXPECT_TRUE(QFile::exists(work + QLatin1Char('/') + name)) << name.toStdString();
+    }
+    EXPECT_TRUE(RecoverAfterAbruptEnd(work, spooler).ok());
+    for (const QString& name : left)
+        EXPECT_FALSE(QFile::exists(work + QLatin1Char('/') + name)) << name.toStdString();
 }
 
 TEST_F(PrinterRestoreTest, APrinterThatCannotPrintNowIsNotSwitchedTo)

@@ -260,6 +260,13 @@ TEST_F(FaultsTest, PrintServiceThatStopsDuringARunIsNeverPassedOver)
         runTool({QStringLiteral("sh"), sourceDir() + QStringLiteral("/scripts/start-services.sh")})
             .exitCode,
         0);
+    // The service may print again a job that it had finished but not yet recorded
+    // when it stopped; the next start of a program removes what that leaves.
+    const auto settled = std::chrono::steady_clock::now() + 30s;
+    while (!runTool({QStringLiteral("lpstat"), QStringLiteral("-o"), PostScriptPrinterName})
+                .output.isEmpty() &&
+           std::chrono::steady_clock::now() < settled)
+        std::this_thread::sleep_for(100ms);
     run = convert({QStringLiteral("-o"), out, scratch.file(QStringLiteral("missing.xlsx"))},
                   environment);
     EXPECT_EQ(run.exitCode, 1);
