@@ -54,12 +54,15 @@ if ! lpinfo -m 2>/dev/null | grep -q "^$driver "; then
     fail "the generic PostScript driver ($driver) is missing: install the Debian packages cups and cups-filters"
 fi
 
-# The queue's PPD is the generic PostScript driver's own, with one change: a job
+# The queue's PPD is the generic PostScript driver's own, with two changes. A job
 # reaches the backend as the application made it. A PDF job (what LibreOffice and
 # Qt send) goes through no filter at all, so every page keeps its own size and
 # orientation, and every glyph its text; nothing re-renders it. PostScript goes
 # straight through as well: its own road costs less than the 10 of PDF's, so CUPS
-# does not turn it into PDF first.
+# does not turn it into PDF first. The printer also names a resolution, 720 dpi:
+# the office lays text out for the printer it prints on, and without one (or at 600
+# dpi) long lines come out wider than in its own PDF export, so that words wrap,
+# break and hide differently; at 720 dpi they match.
 daemons=""
 for folder in /usr/lib/cups/daemon /usr/libexec/cups/daemon; do
     if [ -x "$folder/cups-driverd" ]; then
@@ -75,6 +78,11 @@ if ! "$daemons/cups-driverd" cat "$driver" 2>/dev/null |
         print "*cupsFilter2: \"application/pdf application/pdf 10 -\""
         print "*cupsFilter2: \"application/postscript application/postscript 0 -\""
         print "*cupsFilter2: \"application/vnd.cups-postscript application/postscript 0 -\""
+        print "*OpenUI *Resolution/Resolution: PickOne"
+        print "*OrderDependency: 10 AnySetup *Resolution"
+        print "*DefaultResolution: 720dpi"
+        print "*Resolution 720dpi/720 DPI: \"<</HWResolution[720 720]>>setpagedevice\""
+        print "*CloseUI: *Resolution"
         added = 1
     } END { exit added ? 0 : 1 }' >"$ppd"; then
     fail "cannot read the generic PostScript driver ($driver) from CUPS"

@@ -92,6 +92,12 @@ TEST(PrinterScriptsTest, RunningTheSetUpAgainIsHarmless)
     const CommandOutput device =
         runTool({QStringLiteral("lpstat"), QStringLiteral("-v"), QStringLiteral("Pellucor")});
     EXPECT_EQ(device.output.trimmed(), QStringLiteral("device for Pellucor: pellucor:/"));
+    // The office lays text out for the printer's resolution, as fine as its own export.
+    const CommandOutput options = runTool(
+        {QStringLiteral("lpoptions"), QStringLiteral("-p"), QStringLiteral("Pellucor"),
+         QStringLiteral("-l")});
+    EXPECT_TRUE(options.output.contains(QStringLiteral("Resolution/Resolution: *720dpi")))
+        << options.output.toStdString();
 }
 
 } // namespace
