@@ -210,6 +210,9 @@ public:
 
 private:
     double operand(size_t i) { return i < m_operands.size() ? numberOr(m_operands[i], 0) : 0; }
+    // The resource of kind ("/Font", "/XObject") that the first operand names; a null
+    // handle when there is none.
+    QPDFObjectHandle namedResource(const char* kind);
     bool hasNumbers(size_t count)
     {
         if (m_operands.size() < count)
@@ -349,17 +352,22 @@ void Walker::operate(const std::string& op)
     }
 }
 
+QPDFObjectHandle Walker::namedResource(const char* kind)
+{
+    if (m_operands.empty() || !m_operands[0].isName() || !m_resources.isDictionary())
+        return QPDFObjectHandle();
+    QPDFObjectHandle all = m_resources.getKey(kind);
+    if (!all.isDictionary())
+        return QPDFObjectHandle();
+    return all.getKey(m_operands[0].getName());
+}
+
 void Walker::setFont()
 {
     m_state.font = QPDFObjectHandle();
     m_state.metrics = nullptr;
     m_state.fontSize = operand(1);
-    if (m_operands.empty() || !m_operands[0].isName() || !m_resources.isDictionary())
-        return;
-    QPDFObjectHandle fonts = m_resources.getKey("/Font");
-    if (!fonts.isDictionary())
-        return;
-    QPDFObjectHandle font = fonts.getKey(m_operands[0].getName());
+    QPDFObjectHandle font = namedResource("/Font");
     if (!font.isDictionary() || !font.isIndirect())
         return;
     auto found = m_fonts.find(font.getObjGen());
@@ -373,12 +381,7 @@ void Walker::setFont()
 
 void Walker::drawForm()
 {
-    if (m_operands.empty() || !m_operands[0].isName() || !m_resources.isDictionary())
-        return;
-    QPDFObjectHandle xobjects = m_resources.getKey("/XObject");
-    if (!xobjects.isDictionary())
-        return;
-    QPDFObjectHandle form = xobjects.getKey(m_operands[0].getName());
+    QPDFObjectHandle form = namedResource("/XObject");
     if (!form.isStream() || !form.getDict().getKey("/Subtype").isNameAndEquals("/Form") ||
         m_forms.count(form.getObjGen()) != 0)
         return;

@@ -3,6 +3,8 @@
 #include "Status.h"
 
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 
 // Namespaces of their own for programs we start: a network, a view of the files.
@@ -27,6 +29,24 @@ NamespaceIds PrepareNamespaceIds();
 // requires one. Only for a child between fork and exec (or one that will exit):
 // async-signal-safe. Returns 0, or the errno of the step that failed.
 int EnterNamespaces(const NamespaceIds& ids, int kinds);
+
+// The answer of a try of what the kernel allows, worked out at the first ask and
+// kept for the life of the program.
+class KeptAnswer
+{
+public:
+    Status get(const std::function<Status()>& work)
+    {
+        const std::lock_guard<std::mutex> lock(m_guard);
+        if (!m_answer)
+            m_answer = work();
+        return *m_answer;
+    }
+
+private:
+    std::mutex m_guard;
+    std::optional<Status> m_answer;
+};
 
 // Runs step in a child that ends at once and returns step's answer: 0, or an errno.
 // For the tries of what the kernel allows here, which must not change this process.

@@ -186,13 +186,11 @@ int MountOwnProc()
 
 Status ProbeOwnFiles()
 {
-    static std::mutex guard;
-    static std::optional<Status> answer;
-    const std::lock_guard<std::mutex> lock(guard);
-    if (!answer) {
+    static KeptAnswer answer;
+    return answer.get([] {
         const NamespaceIds ids = PrepareNamespaceIds();
         OwnFilesSetup setup = PrepareOwnFiles({});
-        answer = TryInChild(
+        return TryInChild(
             [&ids, &setup] {
                 int failed = EnterNamespaces(ids, OwnFilesNamespaces);
                 if (failed == 0)
@@ -210,6 +208,5 @@ Status ProbeOwnFiles()
                 return WIFEXITED(status) ? WEXITSTATUS(status) : EINTR;
             },
             QStringLiteral("a mount namespace"));
-    }
-    return *answer;
+    });
 }

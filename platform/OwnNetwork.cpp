@@ -8,13 +8,10 @@
 
 Status ProbeOwnNetwork()
 {
-    static std::mutex guard;
-    static std::optional<Status> answer;
-    const std::lock_guard<std::mutex> lock(guard);
-    if (!answer) {
+    static KeptAnswer answer;
+    return answer.get([] {
         const NamespaceIds ids = PrepareNamespaceIds();
-        answer = TryInChild([&ids] { return EnterNamespaces(ids, CLONE_NEWNET); },
-                            QStringLiteral("a network namespace"));
-    }
-    return *answer;
+        return TryInChild([&ids] { return EnterNamespaces(ids, CLONE_NEWNET); },
+                          QStringLiteral("a network namespace"));
+    });
 }

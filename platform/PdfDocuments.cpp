@@ -57,6 +57,17 @@ Status writeDocument(QPDF& document, const QString& output)
     return {};
 }
 
+// The number of changes made to document, after writing it over output when there
+// are any (writeDocument).
+Result<int> writeChanged(QPDF& document, const QString& output, int changes)
+{
+    if (changes == 0)
+        return 0;
+    if (const Status saved = writeDocument(document, output); !saved.ok())
+        return saved;
+    return changes;
+}
+
 // A font's name without the six-letter tag of its subset ("ABCDEF+Name").
 std::string familyOf(QPDFObjectHandle font)
 {
@@ -245,12 +256,7 @@ Result<int> restoreTextMaps(const QString& source, const QString& output,
             object.replaceKey("/ToUnicode", toUnicodeStream(*written, texts));
             ++restored;
         }
-        if (restored == 0)
-            return 0;
-
-        if (const Status saved = writeDocument(*written, output); !saved.ok())
-            return saved;
-        return restored;
+        return writeChanged(*written, output, restored);
     } catch (const std::exception& e) {
         return Status::failure(
             QStringLiteral("the text of %1 could not be restored: %2").arg(output, reason(e)));
@@ -314,11 +320,7 @@ Result<int> restoreHiddenText(const QString& source, const QString& output,
                 true);
             ++restored;
         }
-        if (restored == 0)
-            return 0;
-        if (const Status saved = writeDocument(*written, output); !saved.ok())
-            return saved;
-        return restored;
+        return writeChanged(*written, output, restored);
     } catch (const std::exception& e) {
         return Status::failure(QStringLiteral("the hidden text of %1 could not be restored: %2")
                                    .arg(output, reason(e)));

@@ -29,6 +29,14 @@ PasswordReader typedInto(QStringList& asked)
     };
 }
 
+// "OPTION - a.xls", the password typed on standard input; asked gets the prompts.
+ParsedCommandLine parseTyped(const char* option, QStringList& asked)
+{
+    return ParseCommandLine(
+        {QString::fromLatin1(option), QStringLiteral("-"), QStringLiteral("a.xls")},
+        typedInto(asked));
+}
+
 ParsedCommandLine parse(std::initializer_list<const char*> args)
 {
     QStringList list;
@@ -168,9 +176,7 @@ TEST(CommandLineTest, PasswordsComeFromFiles)
 
     QStringList asked;
     const PasswordReader fromInput = typedInto(asked);
-    p = ParseCommandLine(
-        {QStringLiteral("--owner-password-file"), QStringLiteral("-"), QStringLiteral("a.xls")},
-        fromInput);
+    p = parseTyped("--owner-password-file", asked);
     ASSERT_EQ(p.action, ParsedCommandLine::Action::Convert) << p.text.toStdString();
     EXPECT_EQ(p.options.settings.ownerPassword, QStringLiteral("typed"));
     EXPECT_EQ(asked, QStringList{QStringLiteral("-|Owner password: ")});
@@ -229,9 +235,7 @@ TEST(CommandLineTest, OpenPasswordComesFromAFile)
 
     QStringList asked;
     const PasswordReader fromInput = typedInto(asked);
-    p = ParseCommandLine(
-        {QStringLiteral("--open-password-file"), QStringLiteral("-"), QStringLiteral("a.xls")},
-        fromInput);
+    p = parseTyped("--open-password-file", asked);
     ASSERT_EQ(p.action, ParsedCommandLine::Action::Convert) << p.text.toStdString();
     EXPECT_EQ(p.options.openPassword, QStringLiteral("typed"));
     EXPECT_EQ(asked, QStringList{QStringLiteral("-|Password of the protected workbooks: ")});

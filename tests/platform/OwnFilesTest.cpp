@@ -159,20 +159,29 @@ TEST(OwnFiles, AProgramSeesOnlyTheKeptFoldersOfTheUsersPlaces)
                          kept + QStringLiteral("/result")};
     request.ownFiles = true;
     request.keptFolders = {kept};
-    Result<std::unique_ptr<BackgroundProcess>> started = BackgroundProcess::start(request);
-    ASSERT_TRUE(started.ok()) << started.status().message().toStdString();
-    for (int i = 0; i < 200 && started.value()->running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    started.value()->end(std::chrono::milliseconds(0));
+    // What the program saw, and what it should see with what it makes of the secret.
+    const auto seen = [&request, &kept]() -> QString {
+        QFile::remove(kept + QStringLiteral("/result"));
+        Result<std::unique_ptr<BackgroundProcess>> started = BackgroundProcess::start(request);
+        if (!started.ok())
+            return started.status().message();
+        for (int i = 0; i < 200 && started.value()->running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        started.value()->end(std::chrono::milliseconds(0));
+        return QString::fromUtf8(readFile(kept + QStringLiteral("/result")));
+    };
+    const auto expected = [](const QString& secretSeen) {
+        return QStringLiteral("starter hidden | secret %1 | home empty | kept shown.txt | tmp "
+                              "Read-only file system | cwd / | uid %2 gid %3")
+            .arg(secretSeen)
+            .arg(::getuid())
+            .arg(::getgid());
+    };
 
     // The home folder lies in a covered place, as the kept folder does not lie in
     // it: it is empty, or not there at all. No other process shows in /proc, so no
     // other process's root folder leads back to the files.
-    EXPECT_EQ(QString::fromUtf8(readFile(kept + QStringLiteral("/result"))),
-              QStringLiteral("starter hidden | secret hidden | home empty | kept shown.txt | tmp "
-                             "Read-only file system | cwd / | uid %1 gid %2")
-                  .arg(::getuid())
-                  .arg(::getgid()));
+    EXPECT_EQ(seen(), expected(QStringLiteral("hidden")));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/made-by-the-program")));
     EXPECT_EQ(mountTable(), before);
 
@@ -182,17 +191,7 @@ TEST(OwnFiles, AProgramSeesOnlyTheKeptFoldersOfTheUsersPlaces)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(cover + secret).path()));
     writeFile(cover + secret, "the copy\n");
     request.coverFolder = cover;
-    QFile::remove(kept + QStringLiteral("/result"));
-    started = BackgroundProcess::start(request);
-    ASSERT_TRUE(started.ok()) << started.status().message().toStdString();
-    for (int i = 0; i < 200 && started.value()->running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    started.value()->end(std::chrono::milliseconds(0));
-    EXPECT_EQ(QString::fromUtf8(readFile(kept + QStringLiteral("/result"))),
-              QStringLiteral("starter hidden | secret reads the copy | home empty | kept "
-                             "shown.txt | tmp Read-only file system | cwd / | uid %1 gid %2")
-                  .arg(::getuid())
-                  .arg(::getgid()));
+    EXPECT_EQ(seen(), expected(QStringLiteral("reads the copy")));
     EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files),
               QStringList{QStringLiteral("secret.txt")});
     EXPECT_EQ(mountTable(), before);

@@ -11,46 +11,6 @@
 
 namespace {
 
-// A PDF of one page of mediaBox that draws content in Courier (every glyph 600
-// thousandths wide), with a form "/Fm1" that draws formContent.
-QByteArray pdfOf(const QByteArray& content, const QByteArray& mediaBox = "0 0 612 792",
-                 const QByteArray& formContent = {})
-{
-    QByteArray widths;
-    for (int code = 32; code < 127; ++code)
-        widths += "600 ";
-    const QByteArray form = formContent.isEmpty() ? QByteArray("q Q\n") : formContent;
-    const QList<QByteArray> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox +
-            "] /Resources << /Font << /F1 4 0 R >> /XObject << /Fm1 7 0 R >> >> /Contents 5 0 R "
-            ">>",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding "
-        "/FirstChar 32 /LastChar 126 /Widths [" +
-            widths + "] /FontDescriptor 6 0 R >>",
-        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
-            "endstream",
-        "<< /Type /FontDescriptor /FontName /Courier /Flags 33 /FontBBox [-23 -250 715 805] "
-        "/ItalicAngle 0 /Ascent 629 /Descent -157 /CapHeight 562 /StemV 51 >>",
-        "<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] /Matrix [1 0 0 1 0 0] /Resources "
-        "<< /Font << /F1 4 0 R >> >> /Length " +
-            QByteArray::number(form.size()) + " >>\nstream\n" + form + "endstream"};
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer << /Size " + QByteArray::number(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 QStringList wordsOf(const QString& pdf)
 {
     return QString(runTool({QStringLiteral("pdftotext"), pdf, QStringLiteral("-")}).output)
@@ -78,8 +38,8 @@ TEST_P(HiddenTextTest, HiddenStringsComeBackOnceAndNothingElse)
     ScratchFolder scratch;
     const QString printed = scratch.file(QStringLiteral("printed.pdf"));
     const QString written = scratch.file(QStringLiteral("written.pdf"));
-    writeFile(printed, pdfOf(c.printed, "0 0 612 792", c.printedForm));
-    writeFile(written, pdfOf(c.written, c.writtenBox));
+    writeFile(printed, courierPdf(c.printed, "0 0 612 792", c.printedForm));
+    writeFile(written, courierPdf(c.written, c.writtenBox));
 
     const Result<int> restored = PdfDocuments::restoreHiddenText(printed, written);
     ASSERT_TRUE(restored.ok()) << restored.status().message().toStdString();

@@ -93,9 +93,8 @@ TEST(PrinterScriptsTest, RunningTheSetUpAgainIsHarmless)
         runTool({QStringLiteral("lpstat"), QStringLiteral("-v"), QStringLiteral("Pellucor")});
     EXPECT_EQ(device.output.trimmed(), QStringLiteral("device for Pellucor: pellucor:/"));
     // The office lays text out for the printer's resolution, as fine as its own export.
-    const CommandOutput options = runTool(
-        {QStringLiteral("lpoptions"), QStringLiteral("-p"), QStringLiteral("Pellucor"),
-         QStringLiteral("-l")});
+    const CommandOutput options = runTool({QStringLiteral("lpoptions"), QStringLiteral("-p"),
+                                           QStringLiteral("Pellucor"), QStringLiteral("-l")});
     EXPECT_TRUE(options.output.contains(QStringLiteral("Resolution/Resolution: *720dpi")))
         << options.output.toStdString();
 }

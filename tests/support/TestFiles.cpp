@@ -70,6 +70,37 @@ QByteArray tinyPdf(const QList<QSize>& pageSizes)
         objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +
                        QByteArray::number(size.width()) + " " + QByteArray::number(size.height()) +
                        "] >>";
+    return pdfOfObjects(objects);
+}
+
+QByteArray courierPdf(const QByteArray& content, const QByteArray& mediaBox,
+                      const QByteArray& formContent)
+{
+    QByteArray widths;
+    for (int code = 32; code < 127; ++code)
+        widths += "600 ";
+    const QByteArray form = formContent.isEmpty() ? QByteArray("q Q\n") : formContent;
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox +
+            "] /Resources << /Font << /F1 4 0 R >> /XObject << /Fm1 7 0 R >> >> /Contents 5 0 R "
+            ">>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding "
+        "/FirstChar 32 /LastChar 126 /Widths [" +
+            widths + "] /FontDescriptor 6 0 R >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+            "endstream",
+        "<< /Type /FontDescriptor /FontName /Courier /Flags 33 /FontBBox [-23 -250 715 805] "
+        "/ItalicAngle 0 /Ascent 629 /Descent -157 /CapHeight 562 /StemV 51 >>",
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] /Matrix [1 0 0 1 0 0] /Resources "
+        "<< /Font << /F1 4 0 R >> >> /Length " +
+            QByteArray::number(form.size()) + " >>\nstream\n" + form + "endstream"};
+    return pdfOfObjects(objects);
+}
+
+QByteArray pdfOfObjects(const QList<QByteArray>& objects)
+{
     QByteArray pdf = "%PDF-1.4\n";
     QList<qsizetype> offsets;
     for (qsizetype i = 0; i < objects.size(); ++i) {

@@ -36,6 +36,13 @@ QByteArray samplePostScript(const QString& title = QStringLiteral("Printed title
 // A valid PDF with one empty page per size (width x height in points), written by
 // hand so that a test needs no program to make it.
 QByteArray tinyPdf(const QList<QSize>& pageSizes);
+// A PDF of one page of mediaBox that draws content in Courier (font /F1, every glyph
+// 600 thousandths wide), with a form "/Fm1" that draws formContent (nothing when
+// empty).
+QByteArray courierPdf(const QByteArray& content, const QByteArray& mediaBox = "0 0 612 792",
+                      const QByteArray& formContent = {});
+// A PDF file of these objects, numbered from 1, the first being the catalogue.
+QByteArray pdfOfObjects(const QList<QByteArray>& objects);
 
 struct CommandOutput
 {
