@@ -427,6 +427,10 @@ struct UnoOffice::Impl
     Status ensureRunning();
     Result<Reference<lang::XComponent>> loadInOffice(const OfficeLoad& request, QString& copy);
     Result<QString> copyInside(const QString& path);
+    // Lets a document's copy go; the last document that uses it removes it.
+    void releaseCopy(const QString& copy);
+    // The documents that use each copy: one file may be loaded twice.
+    std::map<QString, int> copyUsers;
     Result<Reference<lang::XComponent>> loadFile(const OfficeLoad& request, const QString& path);
 };
 
@@ -514,16 +518,34 @@ Result<QString> UnoOffice::Impl::copyInside(const QString& path)
     const QString copy = process.coverFolder() + path;
     QFile source(path);
     const QString folder = QFileInfo(copy).path();
+    // A copy that another document of the same file uses is replaced: the office
+    // keeps what it has read, and the new document gets the file as it is now.
+    if (copyUsers[copy] > 0)
+        QFile::remove(copy);
     if (!QDir().mkpath(folder) || !source.copy(copy) ||
         !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner)) {
         const QString why = source.error() != QFile::NoError
                                 ? source.errorString()
                                 : QStringLiteral("its private folder cannot be written to");
-        QFile::remove(copy);
+        if (copyUsers[copy] == 0)
+            QFile::remove(copy);
         return Status::failure(
             QStringLiteral("LibreOffice could not be given a copy of the file: %1").arg(why));
     }
+    ++copyUsers[copy];
     return copy;
+}
+
+void UnoOffice::Impl::releaseCopy(const QString& copy)
+{
+    if (copy.isEmpty())
+        return;
+    const auto users = copyUsers.find(copy);
+    if (users != copyUsers.end() && --users->second > 0)
+        return;
+    if (users != copyUsers.end())
+        copyUsers.erase(users);
+    QFile::remove(copy);
 }
 
 // Loads request's file; copy is the copy the office loaded in its place, if one was
@@ -540,8 +562,8 @@ Result<Reference<lang::XComponent>> UnoOffice::Impl::loadInOffice(const OfficeLo
         copy = made.value();
     }
     Result<Reference<lang::XComponent>> loaded = loadFile(request, path);
-    if (!loaded.ok() && !copy.isEmpty()) {
-        QFile::remove(copy);
+    if (!loaded.ok()) {
+        releaseCopy(copy);
         copy.clear();
     }
     return loaded;
@@ -695,6 +717,7 @@ Status UnoOffice::print(OfficeDocument document, const QString& printer)
         d->stop(std::chrono::seconds(5));
         if (const Status started = d->start(); !started.ok())
             return started;
+        d->releaseCopy(held.copy); // the old office's, in a private folder that is gone
         Result<Reference<lang::XComponent>> reloaded = d->loadInOffice(held.request, held.copy);
         if (!reloaded.ok())
             return reloaded.status();
@@ -712,8 +735,7 @@ void UnoOffice::close(OfficeDocument document)
     d->documents.erase(found);
     if (held.generation == d->generation && d->running() && held.component.is())
         closeComponent(held.component);
-    if (!held.copy.isEmpty())
-        QFile::remove(held.copy);
+    d->releaseCopy(held.copy);
 }
 
 void UnoOffice::end()
@@ -727,6 +749,7 @@ void UnoOffice::end()
         }
     }
     d->documents.clear();
+    d->copyUsers.clear(); // the copies go with the office's private folder
     d->stop(std::chrono::seconds(5));
     d->process.end(std::chrono::milliseconds(0));
 }

@@ -53,11 +53,38 @@ protected:
     LibreOfficeOptions options;
 };
 
+// The copies of the files offices behind a wall around the files hold, as
+// "<path> <permissions>", the path being where the office sees the copy.
+QStringList officeCopies()
+{
+    QStringList copies;
+    const QDir tmp(QStringLiteral("/tmp"));
+    for (const QString& office : tmp.entryList({QStringLiteral("tabloria-office-*")}, QDir::Dirs)) {
+        const QString cover = tmp.filePath(office) + QStringLiteral("/cover");
+        QDirIterator found(cover, QDir::Files, QDirIterator::Subdirectories);
+        while (found.hasNext()) {
+            const QFileInfo copy(found.next());
+            copies.append(copy.filePath().mid(cover.size()) + QLatin1Char(' ') +
+                          QString::number(copy.permissions() & 0x0777, 16));
+        }
+    }
+    return copies;
+}
+
+QStringList officeFolders()
+{
+    return QDir(QStringLiteral("/tmp"))
+        .entryList({QStringLiteral("tabloria-office-*")}, QDir::Dirs);
+}
+
 TEST_F(UnoOfficeTest, OneOfficeServesEveryFileAndEndsWithTheRun)
 {
     UnoOffice office(options);
     writeFile(scratch.file(QStringLiteral("notes.xlsx")), "a line of text\n");
-    const Result<OfficeDocument> first = office.load({budget(), Xls, {}, {}, {}});
+    // Where users keep their files, so that an office behind a wall gets a copy.
+    const QString book = scratch.file(QStringLiteral("budget.xls"));
+    ASSERT_TRUE(QFile::copy(budget(), book));
+    const Result<OfficeDocument> first = office.load({book, Xls, {}, {}, {}});
     ASSERT_TRUE(first.ok()) << first.status().message().toStdString();
     const std::optional<pid_t> pid = office.processId();
     ASSERT_TRUE(pid.has_value());
@@ -73,12 +100,17 @@ TEST_F(UnoOfficeTest, OneOfficeServesEveryFileAndEndsWithTheRun)
         << text.status().message().toStdString();
     EXPECT_FALSE(office.load({scratch.file(QStringLiteral("missing.xls")), Xls, {}, {}, {}}).ok());
 
-    const Result<OfficeDocument> second = office.load({budget(), Xls, {}, {}, {}});
-    ASSERT_TRUE(second.ok());
+    // The same file again, while the first document holds it.
+    const QStringList copies = officeCopies();
+    const Result<OfficeDocument> second = office.load({book, Xls, {}, {}, {}});
+    ASSERT_TRUE(second.ok()) << second.status().message().toStdString();
     EXPECT_NE(second.value(), first.value());
     EXPECT_EQ(office.processId(), pid);
     office.close(first.value());
     office.close(first.value()); // twice is harmless
+    EXPECT_EQ(officeCopies(), copies) << "the second document's copy stays";
+    office.close(second.value());
+    EXPECT_TRUE(officeCopies().isEmpty());
 
     // The warm start is recorded in the profile.
     const QByteArray settings =
@@ -88,7 +120,7 @@ TEST_F(UnoOfficeTest, OneOfficeServesEveryFileAndEndsWithTheRun)
     office.end();
     EXPECT_FALSE(office.processId().has_value());
     EXPECT_TRUE(ProcessesWithArgument(profileArgument()).isEmpty());
-    EXPECT_FALSE(office.print(second.value(), QStringLiteral("Pellucor")).ok());
+    EXPECT_FALSE(office.print(first.value(), QStringLiteral("Pellucor")).ok());
 }
 
 TEST_F(UnoOfficeTest, AKilledOfficeFailsItsDocumentAndStartsAgainForTheNext)
@@ -178,30 +210,6 @@ QByteArray networkOf(pid_t pid)
 class OutsideReferenceTest : public UnoOfficeTest, public testing::WithParamInterface<bool>
 {
 };
-
-// The copies of the files offices behind a wall around the files hold, as
-// "<path> <permissions>", the path being where the office sees the copy.
-QStringList officeCopies()
-{
-    QStringList copies;
-    const QDir tmp(QStringLiteral("/tmp"));
-    for (const QString& office : tmp.entryList({QStringLiteral("tabloria-office-*")}, QDir::Dirs)) {
-        const QString cover = tmp.filePath(office) + QStringLiteral("/cover");
-        QDirIterator found(cover, QDir::Files, QDirIterator::Subdirectories);
-        while (found.hasNext()) {
-            const QFileInfo copy(found.next());
-            copies.append(copy.filePath().mid(cover.size()) + QLatin1Char(' ') +
-                          QString::number(copy.permissions() & 0x0777, 16));
-        }
-    }
-    return copies;
-}
-
-QStringList officeFolders()
-{
-    return QDir(QStringLiteral("/tmp"))
-        .entryList({QStringLiteral("tabloria-office-*")}, QDir::Dirs);
-}
 
 TEST_P(OutsideReferenceTest, NoRequestLeavesAndNoMacroRuns)
 {
