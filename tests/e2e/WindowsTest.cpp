@@ -6,6 +6,7 @@
 #include "CZembrinDlg.h"
 #include "DescriptionPageIds.h"
 #include "FileListPageIds.h"
+#include "FinishWatch.h"
 #include "MainWindowIds.h"
 #include "MessageBoxes.h"
 #include "PasswordBoxIds.h"
@@ -116,11 +117,7 @@ protected:
     {
         CFinishDlg& finish = window.convertPage().finishDialog();
         QStringList finishNames;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, &finish, [&] {
-            if (!finish.isVisible())
-                return;
-            watch.stop();
+        FinishWatch watch(finish, [&](CFinishDlg&) {
             finishNames = finish.ShownNames();
             finish.SendCommand(IDCANCEL);
         });

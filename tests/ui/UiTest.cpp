@@ -16,6 +16,7 @@
 #include "Fakes.h"
 #include "FileListPageIds.h"
 #include "FinishDialogIds.h"
+#include "FinishWatch.h"
 #include "MainWindowIds.h"
 #include "MainWindowSkin.h"
 #include "MessageBoxes.h"
@@ -893,11 +894,7 @@ private slots:
         QString title, headline, folder;
         QStringList names;
         int selected = -2;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, &finish, [&] {
-            if (!finish.isVisible())
-                return;
-            watch.stop();
+        FinishWatch watch(finish, [&](CFinishDlg&) {
             title = finish.windowTitle();
             headline = finish.GetDlgItemText(FinishDialog::IDC_HEADLINE);
             names = finish.ShownNames();
@@ -1126,11 +1123,7 @@ private slots:
         CFinishDlg& finish = h.dialog->convertPage().finishDialog();
         int finished = 0;
         bool finishActive = false;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, &finish, [&] {
-            if (!finish.isVisible())
-                return;
-            watch.stop();
+        FinishWatch watch(finish, [&](CFinishDlg&) {
             finishActive = QTest::qWaitForWindowActive(&finish);
             finish.SendCommand(IDCANCEL);
             ++finished;
@@ -1189,11 +1182,7 @@ private slots:
         shell.folderStart = "(not asked)";
         CFinishDlg& finish = h.dialog->convertPage().finishDialog();
         QStringList shown;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, &finish, [&] {
-            if (!finish.isVisible())
-                return;
-            watch.stop();
+        FinishWatch watch(finish, [&](CFinishDlg&) {
             shown = finish.ShownNames();
             finish.SendCommand(IDCANCEL);
         });
