@@ -101,6 +101,7 @@ int RunCommandLine(const CommandLineOptions& options, ConversionRun& run, Termin
         request.sourcePaths = sources;
         request.target.settings = options.settings;
         request.target.destinationFolder = folder;
+        request.replaceWithoutAsking = options.overwrite;
         run.run(events, request);
     }
     if (!options.quiet && options.files.size() > 1)

@@ -34,7 +34,7 @@ void TerminalRunEvents::fileStarted(int index, int files, const QString& sourceP
 
 bool TerminalRunEvents::replaceExisting(const QString& outputPath)
 {
-    return m_options.overwrite || m_terminal.askYesNo(ReplaceQuestionText(outputPath));
+    return m_terminal.askYesNo(ReplaceQuestionText(outputPath));
 }
 
 void TerminalRunEvents::fileEnded(int index, int, const FileOutcome& outcome)

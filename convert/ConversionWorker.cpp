@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -49,29 +51,29 @@ void ConversionWorker(RunEvents& events, const RunRequest& request,
     events.runStarted(n);
     services.pacing.wait(100ms);
 
+    // Ghostscript makes each file's PDF on the lane while the office prints the next
+    // file. The files still end one after another, in their order.
+    PdfStepLane lane;
+    ConverterServices run = services;
+    run.pdfSteps = &lane;
+
     int produced = 0;
-    for (int i = 0; i < n; ++i) {
+    // A file whose PDF step is under way, its outcome still to be told.
+    struct Unfinished
+    {
+        int index;
         FileOutcome outcome;
-        outcome.sourcePath = request.sourcePaths[i];
-        outcome.outputPath = OutputPath(request.target.destinationFolder, outcome.sourcePath);
-        events.fileStarted(i, n, outcome.sourcePath);
+        ConverterResult result;
+    };
+    std::optional<Unfinished> unfinished;
 
-        // QFileInfo::exists sees a dangling link as missing; a link is still a name
-        // that the PDF would replace.
-        const QFileInfo existing(outcome.outputPath);
-        if ((existing.exists() || existing.isSymLink()) &&
-            !events.replaceExisting(outcome.outputPath)) {
-            outcome.kind = FileOutcome::Kind::Kept;
-        } else {
-            const ConverterFunction& convert = converters.forPath(outcome.sourcePath);
-            ConverterResult result;
-            if (convert)
-                result = convert(request.target, outcome.sourcePath, services);
-            else
-                result.failure = QStringLiteral("no converter handles this kind of file");
-
-            // Only a PDF that this conversion wrote counts: an old file of the same
-            // name that survived a failed conversion does not.
+    const auto endFile = [&](int index, FileOutcome& outcome, const ConverterResult& converted) {
+        ConverterResult result = converted;
+        if (converted.pdfStep.valid())
+            static_cast<PdfStepResult&>(result) = converted.pdfStep.collect(services.prompter);
+        // Only a PDF that this conversion wrote counts: an old file of the same name
+        // that survived a failed conversion does not.
+        if (outcome.kind != FileOutcome::Kind::Kept) {
             if (result.written && QFileInfo::exists(outcome.outputPath)) {
                 outcome.kind = FileOutcome::Kind::Converted;
                 ++produced;
@@ -81,9 +83,51 @@ void ConversionWorker(RunEvents& events, const RunRequest& request,
                                                           : result.failure;
             }
         }
-        events.fileEnded(i, n, outcome);
+        events.fileEnded(index, n, outcome);
         services.pacing.wait(500ms);
+    };
+    const auto endUnfinished = [&]() {
+        if (unfinished) {
+            endFile(unfinished->index, unfinished->outcome, unfinished->result);
+            unfinished.reset();
+        }
+    };
+
+    for (int i = 0; i < n; ++i) {
+        FileOutcome outcome;
+        outcome.sourcePath = request.sourcePaths[i];
+        outcome.outputPath = OutputPath(request.target.destinationFolder, outcome.sourcePath);
+
+        // The file before may be about to write this very PDF; and a question about
+        // this file comes after the end of the one before.
+        if (unfinished && unfinished->outcome.outputPath == outcome.outputPath)
+            endUnfinished();
+        // QFileInfo::exists sees a dangling link as missing; a link is still a name
+        // that the PDF would replace.
+        const QFileInfo existing(outcome.outputPath);
+        const bool ask =
+            (existing.exists() || existing.isSymLink()) && !request.replaceWithoutAsking;
+        if (ask)
+            endUnfinished();
+
+        events.fileStarted(i, n, outcome.sourcePath);
+        ConverterResult result;
+        if (ask && !events.replaceExisting(outcome.outputPath)) {
+            outcome.kind = FileOutcome::Kind::Kept;
+        } else {
+            const ConverterFunction& convert = converters.forPath(outcome.sourcePath);
+            if (convert)
+                result = convert(request.target, outcome.sourcePath, run);
+            else
+                result.failure = QStringLiteral("no converter handles this kind of file");
+        }
+        endUnfinished();
+        if (result.pdfStep.valid())
+            unfinished = Unfinished{i, outcome, result};
+        else
+            endFile(i, outcome, result);
     }
+    endUnfinished();
 
     events.filesDone();
     services.pacing.wait(500ms);

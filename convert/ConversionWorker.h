@@ -31,6 +31,9 @@ struct RunRequest
 {
     QStringList sourcePaths;
     ConversionTarget target;
+    // Replace a PDF that exists already without asking (the command line's
+    // --overwrite); otherwise the front end is asked.
+    bool replaceWithoutAsking = false;
 };
 
 // A run over the request's files: output naming, the replace question, the converter

@@ -81,6 +81,7 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
     // reverse of the order they were taken.
     ServerReferences server(ExcelMember::Quit, ServerReferences::ReleaseOrder::DocumentFirst);
     server.application = std::move(created).value();
+    StageTimes::mark("server");
 
     // Hiding the server is a courtesy: a server that refuses still prints.
     (void)server.application->Invoke(ExcelMember::Visible, DispatchKind::PropertyPut,
@@ -96,6 +97,7 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
         return result;
     }
 
+    StageTimes::mark("claim");
     Result<std::shared_ptr<Dispatch>> workbooks = ObjectFrom(
         server.application->Invoke(ExcelMember::Workbooks, DispatchKind::PropertyGet, {}),
         ServerName);
@@ -122,11 +124,12 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
             result.failure = workbook.status().message();
         } else {
             server.document = std::move(workbook).value();
+            StageTimes::mark("load");
             const std::optional<PrintJobState> baseline = jobs.newestJob(PostScriptPrinterName);
             const Result<Variant> printOut =
                 server.document->Invoke(ExcelMember::PrintOut, DispatchKind::Method,
                                         printOutArguments(services.workFolder));
-            StageTimes::mark("office");
+            StageTimes::mark("print");
             if (!printOut.ok()) {
                 result.failure = printOut.status().message();
             } else {
@@ -140,6 +143,7 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
     }
 
     result = FinishConversion(printed, result, target, sourcePath, claim.value(), services);
+    StageTimes::mark("restore");
 
     server.quitAndRelease();
     StageTimes::mark("close");

@@ -2,6 +2,7 @@
 
 #include "ConversionSettings.h"
 #include "PdfStep.h"
+#include "PdfStepLane.h"
 
 #include <QString>
 
@@ -33,6 +34,9 @@ struct ConverterServices
     QString workFolder;                // the user's work folder (spool file, job record, pdfmarks)
     QString programFolder;             // the folder of the running program
     PdfEncrypter* encrypter = nullptr; // AES-256; null: libqpdf's
+    // Where the PDF steps go on while the next file prints; null: each step runs
+    // before its converter returns.
+    PdfStepLane* pdfSteps = nullptr;
 
     PdfStepServices pdfStep()
     {
@@ -50,5 +54,13 @@ struct ConversionTarget
 
 // Every converter has this shape. It shows its own failures as it meets them and
 // returns what the PDF step did; a converter that gave up before the PDF step
-// returns a result with written == false and the reason.
-using ConverterResult = PdfStepResult;
+// returns a result with written == false and the reason. A converter whose PDF step
+// goes on on the run's lane returns that step in pdfStep: its result, once
+// collected, is the file's.
+struct ConverterResult : PdfStepResult
+{
+    ConverterResult() = default;
+    ConverterResult(PdfStepResult step) : PdfStepResult(std::move(step)) {}
+
+    PdfStepUnderWay pdfStep;
+};

@@ -4,6 +4,7 @@
 #include "OutputNaming.h"
 #include "PrintContract.h"
 #include "Prompter.h"
+#include "StageTimes.h"
 #include "UserAccount.h"
 
 #include <QDir>
@@ -56,12 +57,33 @@ ConverterResult FinishConversion(bool printed, ConverterResult notPrinted,
                                  DefaultPrinterClaim& printer, ConverterServices& services)
 {
     if (!printed) {
-        RemoveWorkFiles(services.workFolder);
+        (void)ClearSpoolFile(services.workFolder);
         if (const Status restored = printer.restore(); !restored.ok())
             notPrinted.failure += QStringLiteral("; ") + restored.message();
         return notPrinted;
     }
     PdfStepServices step = services.pdfStep();
-    return ConvertPostScriptToPdf(sourcePath, target.destinationFolder, target.settings, printer,
-                                  step);
+    if (services.pdfSteps == nullptr)
+        return ConvertPostScriptToPdf(sourcePath, target.destinationFolder, target.settings,
+                                      printer, step);
+
+    const Result<QString> print = TakePrintForPdf(printer, step);
+    if (!print.ok()) {
+        notPrinted.failure = print.status().message();
+        return notPrinted;
+    }
+    // The rest goes on while the next file prints; it tells the user through the
+    // lane's notes.
+    ConverterResult result = notPrinted;
+    result.pdfStep = services.pdfSteps->start([step, print = print.value(), sourcePath,
+                                               target](Prompter& notes) {
+        PdfStepServices told{step.processes,  step.spooler,       notes,
+                             step.workFolder, step.programFolder, step.encrypter};
+        StageTimes::start();
+        PdfStepResult made =
+            ConvertPrintToPdf(print, sourcePath, target.destinationFolder, target.settings, told);
+        StageTimes::report(sourcePath, "step");
+        return made;
+    });
+    return result;
 }

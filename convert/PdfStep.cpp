@@ -157,8 +157,9 @@ struct GhostscriptRun
     PdfStepResult result;
 };
 
-GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinationFolder,
-                              const ConversionSettings& settings, PdfStepServices& services)
+GhostscriptRun runGhostscript(const QString& print, const QString& sourcePath,
+                              const QString& destinationFolder, const ConversionSettings& settings,
+                              PdfStepServices& services)
 {
     GhostscriptRun run;
     PdfStepResult& result = run.result;
@@ -221,8 +222,8 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
         }
         gsOutput = plain.value();
     }
-    const GhostscriptCommand command = BuildGhostscriptCommand(
-        settings, gsOutput, PostScriptSpoolFile(services.workFolder), pdfmarks, options);
+    const GhostscriptCommand command =
+        BuildGhostscriptCommand(settings, gsOutput, print, pdfmarks, options);
     ProcessRequest request;
     QString argumentFile;
     if (command.hasSecurityArguments()) {
@@ -242,10 +243,8 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
     request.arguments = command.arguments(argumentFile);
     // The printed document says how many pages were printed; Ghostscript reads it
     // below and must write every one of them.
-    const QString spoolFile = PostScriptSpoolFile(services.workFolder);
     const std::optional<Result<int>> printedPages =
-        PdfDocuments::isPdf(spoolFile) ? std::optional(PdfDocuments::pageCount(spoolFile))
-                                       : std::nullopt;
+        PdfDocuments::isPdf(print) ? std::optional(PdfDocuments::pageCount(print)) : std::nullopt;
     StageTimes::mark("pdfmarks");
     const ProcessOutcome outcome = services.processes.RunAndWait(request);
     StageTimes::mark("ghostscript");
@@ -299,7 +298,7 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
     }
     if (printedPages) {
         const Result<int> restored =
-            PdfDocuments::restoreTextMaps(spoolFile, temporary.value(), openingPassword(settings));
+            PdfDocuments::restoreTextMaps(print, temporary.value(), openingPassword(settings));
         if (!restored.ok()) {
             removeRegistered(temporary.value());
             result.failure = restored.status().message();
@@ -308,8 +307,7 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
         // Text that a clip hides, which Ghostscript leaves out, comes back invisible.
         // Ghostscript's PDF is whole without it: when this fails, that PDF stays as
         // it is rather than fail the file.
-        (void)PdfDocuments::restoreHiddenText(spoolFile, temporary.value(),
-                                              openingPassword(settings));
+        (void)PdfDocuments::restoreHiddenText(print, temporary.value(), openingPassword(settings));
         const Status counted = checkPageCount(*printedPages, temporary.value(), settings);
         if (!counted.ok()) {
             removeRegistered(temporary.value());
@@ -324,31 +322,40 @@ GhostscriptRun runGhostscript(const QString& sourcePath, const QString& destinat
 
 } // namespace
 
-PdfStepResult ConvertPostScriptToPdf(const QString& sourcePath, const QString& destinationFolder,
-                                     const ConversionSettings& settings,
-                                     DefaultPrinterClaim& printer, PdfStepServices& services)
+Result<QString> TakePrintForPdf(DefaultPrinterClaim& printer, PdfStepServices& services)
 {
-    GhostscriptRun run = runGhostscript(sourcePath, destinationFolder, settings, services);
+    Result<QString> print = TakePrintedDocument(services.workFolder);
+    if (!print.ok()) {
+        (void)ClearSpoolFile(services.workFolder);
+        (void)printer.restore(); // a failure is shown; the file has failed already
+        return print;
+    }
+    // The default printer is not needed any more: back it goes before Ghostscript, so
+    // that the next file's claim finds the user's own default.
+    if (const Status restored = printer.restore(RestoreFailureShown::AsFilesFailure);
+        !restored.ok()) {
+        removeRegistered(print.value());
+        return restored;
+    }
+    return print;
+}
+
+PdfStepResult ConvertPrintToPdf(const QString& print, const QString& sourcePath,
+                                const QString& destinationFolder,
+                                const ConversionSettings& settings, PdfStepServices& services)
+{
+    GhostscriptRun run = runGhostscript(print, sourcePath, destinationFolder, settings, services);
     PdfStepResult& result = run.result;
-    // The spool file holds the whole document in clear text, also when the PDF is
-    // encrypted: nothing of it may outlive the step.
-    RemoveWorkFiles(services.workFolder);
-    // After a print the restore's failure is the file's, when there is a PDF to keep
-    // back: it is then the reason below.
-    const Status restored =
-        printer.restore(run.temporary.isEmpty() ? RestoreFailureShown::AsMessage
-                                                : RestoreFailureShown::AsFilesFailure);
+    // The print holds the whole document in clear text, also when the PDF is
+    // encrypted: nothing of it may outlive the step. The spool file is not the
+    // step's: the next print may be writing it.
+    removeRegistered(print);
+    (void)RemoveWorkFile(PdfmarksFile(services.workFolder));
+    (void)RemoveWorkFile(UnencryptedPdfFile(services.workFolder));
     if (run.temporary.isEmpty())
         return result;
 
-    // A default printer that is not back fails the file: the user must learn of it
-    // here and now, and an existing PDF of that name stays as it was.
     const QByteArray tempName = QFile::encodeName(run.temporary);
-    if (!restored.ok()) {
-        removeRegistered(run.temporary);
-        result.failure = restored.message();
-        return result;
-    }
     if (::rename(tempName.constData(), QFile::encodeName(result.outputPath).constData()) != 0) {
         result.failure = QStringLiteral("the PDF could not be saved as %1: %2")
                              .arg(result.outputPath, errnoText());
@@ -358,4 +365,18 @@ PdfStepResult ConvertPostScriptToPdf(const QString& sourcePath, const QString& d
     RunRegistry::removeFile(run.temporary);
     result.written = true;
     return result;
+}
+
+PdfStepResult ConvertPostScriptToPdf(const QString& sourcePath, const QString& destinationFolder,
+                                     const ConversionSettings& settings,
+                                     DefaultPrinterClaim& printer, PdfStepServices& services)
+{
+    const Result<QString> print = TakePrintForPdf(printer, services);
+    if (!print.ok()) {
+        PdfStepResult result;
+        result.outputPath = OutputPath(QDir(destinationFolder).absolutePath(), sourcePath);
+        result.failure = print.status().message();
+        return result;
+    }
+    return ConvertPrintToPdf(print.value(), sourcePath, destinationFolder, settings, services);
 }

@@ -29,11 +29,24 @@ struct PdfStepResult
     QString failure; // why not, for people, when !written
 };
 
-// Turns the spool file into the PDF for sourcePath in destinationFolder: writes the
-// pdfmarks file, runs Ghostscript on the spool file and the pdfmarks file, and
-// restores the default printer of the claim whatever happened. The spool file, its job record and
-// the pdfmarks file are removed once Ghostscript is done with them, so that no
-// unencrypted copy of the document stays behind.
+// Turns the spool file into the PDF for sourcePath in destinationFolder: takes the
+// print out of the spool file and restores the default printer of the claim
+// (TakePrintForPdf), then makes the PDF of the print (ConvertPrintToPdf).
+PdfStepResult ConvertPostScriptToPdf(const QString& sourcePath, const QString& destinationFolder,
+                                     const ConversionSettings& settings,
+                                     DefaultPrinterClaim& printer, PdfStepServices& services);
+
+// The first half of the step, on the converter's thread once the print is complete:
+// moves the print out of the spool file into a file of its own (TakePrintedDocument),
+// which frees the spool file for the next print, and puts the user's default printer
+// back. A default printer that is not back fails the file (shown as its failure);
+// nothing is left of the print then. Returns the print's file.
+Result<QString> TakePrintForPdf(DefaultPrinterClaim& printer, PdfStepServices& services);
+
+// The second half: writes the pdfmarks file, runs Ghostscript on the print and the
+// pdfmarks file, and removes both once Ghostscript is done with them, with the
+// unencrypted PDF, so that no unencrypted copy of the document stays behind. The
+// spool file is not touched: the next print may be writing it.
 //
 // An empty title in the settings becomes the source's file name and an empty author
 // the user's name, so that the PDF never shows the printed job's internal title.
@@ -49,6 +62,6 @@ struct PdfStepResult
 // it is registered with the run; the encrypter removes it as soon as it has opened
 // it and writes the encrypted PDF into the temporary file. A PDF/A file is never
 // encrypted: such settings fail the file before anything runs.
-PdfStepResult ConvertPostScriptToPdf(const QString& sourcePath, const QString& destinationFolder,
-                                     const ConversionSettings& settings,
-                                     DefaultPrinterClaim& printer, PdfStepServices& services);
+PdfStepResult ConvertPrintToPdf(const QString& print, const QString& sourcePath,
+                                const QString& destinationFolder,
+                                const ConversionSettings& settings, PdfStepServices& services);

@@ -57,6 +57,16 @@ QString PdfmarksFile(const QString& workFolder)
     return workFolder + QLatin1Char('/') + QLatin1String(WorkFolder::PdfmarksFileName);
 }
 
+QStringList TakenPrintFiles(const QString& workFolder)
+{
+    QStringList files;
+    for (const QString& entry : QDir(workFolder)
+                                    .entryList({TakenPrintPrefix + QLatin1Char('*')},
+                                               QDir::Files | QDir::Hidden | QDir::System))
+        files << workFolder + QLatin1Char('/') + entry;
+    return files;
+}
+
 QString DefaultPrinterRecord(const QString& workFolder)
 {
     return workFolder + QStringLiteral("/default-printer");

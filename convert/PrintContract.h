@@ -26,6 +26,11 @@ QString PostScriptJobRecord(const QString& workFolder);
 QString EarlierJobFile(const QString& workFolder, int jobId);
 QStringList EarlierJobFiles(const QString& workFolder);
 QString PdfmarksFile(const QString& workFolder);
+// A print taken out of the spool file for its PDF step ("printed-XXXXXX"), so that
+// the next print can use the spool file while this one becomes a PDF; and every
+// such file there is.
+inline const QString TakenPrintPrefix = QStringLiteral("printed-");
+QStringList TakenPrintFiles(const QString& workFolder);
 // The user's default printer as it was before "Pellucor" took its place, kept until
 // it is confirmed back: "name\n", or an empty file for no default printer.
 QString DefaultPrinterRecord(const QString& workFolder);

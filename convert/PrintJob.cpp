@@ -3,10 +3,15 @@
 #include "PrintContract.h"
 
 #include "PdfDocuments.h"
+#include "PrivateFile.h"
+#include "RunRegistry.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -103,11 +108,38 @@ Status CollectPrintedJobs(const QString& workFolder, const std::vector<PrintJobS
     return joined;
 }
 
+Result<QString> TakePrintedDocument(const QString& workFolder)
+{
+    const Result<QString> taken =
+        PrivateFile::createTemporary(workFolder, TakenPrintPrefix, QString());
+    if (!taken.ok())
+        return Status::failure(QStringLiteral("the printed document could not be moved aside in "
+                                              "%1: %2")
+                                   .arg(workFolder, taken.status().message()),
+                               taken.status().code());
+    RunRegistry::addFile(taken.value());
+    const QString spool = PostScriptSpoolFile(workFolder);
+    if (::rename(QFile::encodeName(spool).constData(),
+                 QFile::encodeName(taken.value()).constData()) != 0) {
+        const int error = errno;
+        (void)RemoveWorkFile(taken.value());
+        RunRegistry::removeFile(taken.value());
+        return Status::failure(
+            QStringLiteral("the printed document %1 could not be moved aside: %2")
+                .arg(spool, QString::fromLocal8Bit(std::strerror(error))),
+            error);
+    }
+    (void)RemoveWorkFile(PostScriptJobRecord(workFolder));
+    return taken;
+}
+
 void RemoveWorkFiles(const QString& workFolder)
 {
     // Quietly, as promised: the files live in the user's private folder, and the next
     // print clears the spool file again before it prints.
     (void)ClearSpoolFile(workFolder);
+    for (const QString& taken : TakenPrintFiles(workFolder))
+        (void)RemoveWorkFile(taken);
     (void)RemoveWorkFile(PdfmarksFile(workFolder));
     (void)RemoveWorkFile(UnencryptedPdfFile(workFolder));
 }

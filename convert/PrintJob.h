@@ -44,8 +44,16 @@ Status ClearSpoolFile(const QString& workFolder);
 // pages missing. One job needs nothing.
 Status CollectPrintedJobs(const QString& workFolder, const std::vector<PrintJobState>& print);
 
-// Removes the spool file, its job record, the pdfmarks file and the unencrypted
-// PDF, quietly: called when the PDF step is done with them, successful or not.
+// Moves the collected print out of the spool file into a file of its own in the
+// work folder (TakenPrintFiles), registered with the run, and removes its job
+// record: the spool file is then free for the next print while this one becomes a
+// PDF. Returns the new file's path.
+Result<QString> TakePrintedDocument(const QString& workFolder);
+
+// Removes everything a print and its PDF step leave in the work folder (the spool
+// file, its job record, earlier jobs, taken prints, the pdfmarks file and the
+// unencrypted PDF), quietly: at the start of a program and when a run is abandoned,
+// when no step is under way.
 void RemoveWorkFiles(const QString& workFolder);
 
 // Waits until the printer backend has recorded a job of userName newer than

@@ -19,8 +19,11 @@ struct FileOutcome
 
 // What a run tells the front end that started it, on the run's own thread, in this
 // order: runStarted; for each file fileStarted, replaceExisting when its PDF exists
-// already, fileEnded; then filesDone, and after a pause runEnded. The run goes on
-// when a call returns. A front end overrides what it shows; the rest do nothing.
+// already (unless the request replaces without asking), fileEnded; then filesDone, and after a
+// pause runEnded. Files end in their order, but while a file's PDF is being made the next file may
+// start: its fileStarted can come before the fileEnded of the file before (never a question, which
+// waits for that end). The run goes on when a call returns. A front end overrides what it shows;
+// the rest do nothing.
 class RunEvents
 {
 public:

@@ -45,12 +45,12 @@ void mark(const char* stage)
     fileClock.last = now;
 }
 
-void report(const QString& file)
+void report(const QString& file, const char* totalName)
 {
     if (!wanted() || !fileClock.timer.isValid())
         return;
-    std::fprintf(stderr, "stage times: %s: %s, total %lld ms\n", qPrintable(file),
-                 qPrintable(fileClock.stages.join(QStringLiteral(", "))),
+    std::fprintf(stderr, "stage times: %s: %s, %s %lld ms\n", qPrintable(file),
+                 qPrintable(fileClock.stages.join(QStringLiteral(", "))), totalName,
                  static_cast<long long>(fileClock.timer.elapsed()));
     std::fflush(stderr);
     fileClock.timer.invalidate();

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -162,6 +164,111 @@ TEST_F(ConversionWorkerTest, StartRunsTheRequestOnAThreadOfItsOwn)
     EXPECT_EQ(seen.title, QStringLiteral("Captured"));
     EXPECT_NE(ranOn, std::this_thread::get_id());
     EXPECT_EQ(events.calls.last(), QStringLiteral("ended 0 of 1"));
+}
+
+// Converters whose PDF step goes on on the run's lane, as the real ones do in a run:
+// the step writes "<name>.pdf" after `holdFirstStep` lets it, and says what it did
+// through its notes.
+class LaneConversionWorkerTest : public ConversionWorkerTest
+{
+protected:
+    LaneConversionWorkerTest()
+    {
+        converters.excel = [this](const ConversionTarget& target, const QString& source,
+                                  ConverterServices& s) {
+            const QString name = QFileInfo(source).fileName();
+            printed.append(name);
+            printedCount = static_cast<int>(printed.size());
+            ConverterResult result;
+            result.outputPath = OutputPath(target.destinationFolder, source);
+            if (s.pdfSteps == nullptr) {
+                result.failure = QStringLiteral("no lane");
+                return result;
+            }
+            const int printedBefore = printedCount;
+            result.pdfStep = s.pdfSteps->start(
+                [this, name, printedBefore, path = result.outputPath](Prompter& notes) {
+                    // The first step waits for the next file's print, up to a limit.
+                    for (int i = 0; i < 500 && printedBefore == 1 && printedCount == 1; ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    if (printedBefore == 1)
+                        firstStepSawTheNextPrint = printedCount > 1;
+                    notes.showMessage(QStringLiteral("made ") + name);
+                    writeFile(path, "%PDF");
+                    PdfStepResult made;
+                    made.outputPath = path;
+                    made.written = true;
+                    return made;
+                });
+            return result;
+        };
+    }
+
+    QStringList printed; // on the worker's thread
+    std::atomic<int> printedCount{0};
+    std::atomic<bool> firstStepSawTheNextPrint{false};
+};
+
+// The next file prints while the PDF of the one before is made; the files still end
+// in their order, each after what its step had to say.
+TEST_F(LaneConversionWorkerTest, TheNextFilePrintsWhileThePdfIsMade)
+{
+    request.sourcePaths = {QStringLiteral("/in/a.xlsx"), QStringLiteral("/in/b.xlsx"),
+                           QStringLiteral("/in/c.xlsx")};
+    run();
+
+    EXPECT_TRUE(firstStepSawTheNextPrint);
+    EXPECT_EQ(events.calls, (QStringList{
+                                QStringLiteral("started 3"),
+                                QStringLiteral("file 1/3 a.xlsx"),
+                                QStringLiteral("file 2/3 b.xlsx"),
+                                QStringLiteral("converted a.xlsx"),
+                                QStringLiteral("file 3/3 c.xlsx"),
+                                QStringLiteral("converted b.xlsx"),
+                                QStringLiteral("converted c.xlsx"),
+                                QStringLiteral("files done"),
+                                QStringLiteral("ended 3 of 3"),
+                            }));
+    QStringList notes;
+    for (const FakePrompter::Shown& shown : machine.prompter.shown)
+        notes << shown.text;
+    EXPECT_EQ(notes, (QStringList{QStringLiteral("made a.xlsx"), QStringLiteral("made b.xlsx"),
+                                  QStringLiteral("made c.xlsx")}));
+    EXPECT_EQ(pacing.waits, (std::vector<int>{100, 500, 500, 500, 500}));
+}
+
+// A file whose PDF the file before is still making waits for it: the question whether
+// to replace that PDF comes once it exists, after the end of the file before.
+TEST_F(LaneConversionWorkerTest, APdfStillBeingMadeIsWaitedForBeforeTheQuestion)
+{
+    request.sourcePaths = {QStringLiteral("/in/a/Book.xlsx"), QStringLiteral("/in/b/Book.xlsx")};
+    events.replaceAnswers = {false};
+    run();
+
+    EXPECT_EQ(printed, QStringList{QStringLiteral("Book.xlsx")});
+    EXPECT_EQ(events.calls,
+              (QStringList{
+                  QStringLiteral("started 2"), QStringLiteral("file 1/2 Book.xlsx"),
+                  QStringLiteral("converted Book.xlsx"), QStringLiteral("file 2/2 Book.xlsx"),
+                  QStringLiteral("ask ") + ReplaceQuestionText(dest + QStringLiteral("/Book.pdf")),
+                  QStringLiteral("kept Book.pdf"), QStringLiteral("files done"),
+                  QStringLiteral("ended 1 of 2")}));
+}
+
+// Replacing without asking (the command line's --overwrite) needs no wait: a run
+// into a folder of earlier PDFs goes on as fast as into an empty one.
+TEST_F(LaneConversionWorkerTest, ReplacingWithoutAskingKeepsThePdfStepsGoing)
+{
+    writeFile(dest + QStringLiteral("/a.pdf"), "old a");
+    writeFile(dest + QStringLiteral("/b.pdf"), "old b");
+    request.sourcePaths = {QStringLiteral("/in/a.xlsx"), QStringLiteral("/in/b.xlsx")};
+    request.replaceWithoutAsking = true;
+    run();
+
+    EXPECT_TRUE(firstStepSawTheNextPrint);
+    EXPECT_TRUE(events.calls.filter(QStringLiteral("ask ")).isEmpty());
+    EXPECT_EQ(events.resultNames, (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}));
+    EXPECT_EQ(readFile(dest + QStringLiteral("/b.pdf")), "%PDF");
 }
 
 } // namespace

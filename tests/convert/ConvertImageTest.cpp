@@ -53,7 +53,7 @@ protected:
         runner.on(QStringLiteral("gs"), [this](const ProcessRequest& r) {
             if (r.arguments.contains(QStringLiteral("-dNODISPLAY")))
                 return exitedWith(0, "no");
-            ghostscriptRead = readFile(PostScriptSpoolFile(work));
+            ghostscriptRead = readFile(r.arguments.value(r.arguments.size() - 2));
             for (const QString& a : r.arguments)
                 if (a.startsWith(QStringLiteral("-sOutputFile=")))
                     writeFile(a.mid(13), "%PDF\n%%EOF\n");

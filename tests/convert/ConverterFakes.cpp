@@ -97,8 +97,11 @@ void fakeGhostscript(FakeProcessRunner& runner, EventLog& log, const QString& wo
     runner.on(QStringLiteral("gs"), [&log, &work](const ProcessRequest& r) {
         if (r.arguments.contains(QStringLiteral("-dNODISPLAY")))
             return exitedWith(0, "no");
-        log.append(QStringLiteral("ghostscript on ") +
-                   QString::fromLatin1(readFile(PostScriptSpoolFile(work))));
+        // The print it reads comes before the pdfmarks file, both in the work folder.
+        const QString print = r.arguments.value(r.arguments.size() - 2);
+        log.append(print.startsWith(work + QLatin1Char('/'))
+                       ? QStringLiteral("ghostscript on ") + QString::fromLatin1(readFile(print))
+                       : QStringLiteral("ghostscript on a file outside the work folder"));
         for (const QString& a : r.arguments)
             if (a.startsWith(QStringLiteral("-sOutputFile=")))
                 writeFile(a.mid(13), "%PDF-1.4 from gs\n%%EOF\n");

@@ -77,7 +77,7 @@ struct LoggingSpooler final : Spooler
     QString printerFault;
 };
 
-// Ghostscript on runner: it logs "ghostscript on <the spool file in work>" and
+// Ghostscript on runner: it logs "ghostscript on <the print it reads in work>" and
 // writes a PDF to its -sOutputFile; the -dNODISPLAY probe answers "no" (without a
 // revision: the facts of an unknown Ghostscript).
 void fakeGhostscript(FakeProcessRunner& runner, EventLog& log, const QString& work);

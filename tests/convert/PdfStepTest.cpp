@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ protected:
             if (isProbe(r))
                 return exitedWith(0, "no");
             seenPdfmarks = readFile(work + QStringLiteral("/pdfmarks"));
+            seenPrint = readFile(r.arguments.value(r.arguments.size() - 2));
             writeFile(outputFileOf(r), pdf.isEmpty() ? pdf : pdf + "\n%%EOF\n");
             return exitedWith(code, "Error: /undefined in foo\nOperand stack:\n");
         });
@@ -62,8 +64,21 @@ protected:
         return runs;
     }
 
+    // What the printer left in the spool file, unless a test put something there.
+    void printed(const QByteArray& document = "%!PS document")
+    {
+        if (QFile::exists(PostScriptSpoolFile(work)))
+            return;
+        if (!QFileInfo::exists(work)) {
+            QDir().mkpath(work);
+            QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        writeFile(PostScriptSpoolFile(work), document);
+    }
+
     PdfStepResult convert(const QString& source = QStringLiteral("/data/Sales 2009.xlsx"))
     {
+        printed();
         PdfStepServices services{runner,   spooler, prompter, work, QStringLiteral("/nonexistent"),
                                  encrypter};
         DefaultPrinterClaim printer = DefaultPrinterClaim::keep(
@@ -84,6 +99,7 @@ protected:
     FakeSpooler spooler;
     FakePrompter prompter;
     QByteArray seenPdfmarks; // what Ghostscript found in the pdfmarks file
+    QByteArray seenPrint;    // and in the print it read
     PdfEncrypter* encrypter = nullptr;
 };
 
@@ -151,10 +167,14 @@ TEST_F(PdfStepTest, SuccessMovesThePdfIntoPlaceAndRestoresThePrinter)
     EXPECT_EQ(QFile::permissions(work) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
               0);
 
+    // Ghostscript reads the print under a name of its own, which leaves the spool
+    // file to the next print.
     ASSERT_EQ(ghostscriptRuns().size(), 1);
     const QStringList args = ghostscriptRuns().first().arguments;
-    EXPECT_EQ(args.mid(args.size() - 2),
-              (QStringList{work + QStringLiteral("/tmp.ps"), work + QStringLiteral("/pdfmarks")}));
+    EXPECT_TRUE(args.value(args.size() - 2).startsWith(work + QStringLiteral("/printed-")))
+        << args.value(args.size() - 2).toStdString();
+    EXPECT_EQ(args.last(), work + QStringLiteral("/pdfmarks"));
+    EXPECT_EQ(seenPrint, "%!PS document");
     EXPECT_EQ(spooler.setCalls, QList<SavedPrinter>{QStringLiteral("Office")});
     EXPECT_TRUE(prompter.shown.isEmpty());
 }
@@ -327,6 +347,7 @@ TEST_F(PdfStepTest, ShippedGhostscriptIsPreferredAndAskedForSetPdfWrite)
         writeFile(outputFileOf(r), "%PDF\n%%EOF\n");
         return exitedWith(0);
     });
+    printed();
     PdfStepServices services{runner, spooler, prompter, work, scratch.file(QStringLiteral("prog"))};
     DefaultPrinterClaim printer =
         DefaultPrinterClaim::keep(spooler, prompter, SavedPrinter(), work);

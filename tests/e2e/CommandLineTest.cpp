@@ -119,6 +119,47 @@ TEST_F(CommandLineTest, MixedBatchHonoursEveryOption)
     EXPECT_EQ(work, QStringList());
 }
 
+// In a batch the office prints each file while Ghostscript makes the PDF of the one
+// before: every PDF still holds its own workbook, whole, and nothing of another,
+// also after a print that reached the printer as several jobs ("paper sizes").
+TEST_F(CommandLineTest, EveryPdfOfABatchHoldsItsOwnWorkbook)
+{
+    struct Book
+    {
+        const char* name;
+        int pages;
+        const char* words;
+    };
+    const Book books[] = {
+        {"one sheet", 1, "Quarterly sums"},  {"paper sizes", 6, "Sheet Letter wide"},
+        {"three sheets", 3, "Region East"},  {"mixed", 3, "Turned sheet"},
+        {"landscape", 2, "Landscape sheet"},
+    };
+    QStringList arguments{QStringLiteral("-o"), out};
+    for (const Book& book : books)
+        arguments << fixture(QString::fromUtf8(book.name) + QStringLiteral(".xlsx"));
+    const ProgramRun run = convert(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+
+    for (const Book& book : books) {
+        SCOPED_TRACE(book.name);
+        const QString pdf =
+            out + QLatin1Char('/') + QString::fromUtf8(book.name) + QStringLiteral(".pdf");
+        const QString info = runTool({QStringLiteral("pdfinfo"), pdf}).output;
+        EXPECT_TRUE(info.contains(QStringLiteral("Pages:           %1\n").arg(book.pages)))
+            << info.toStdString();
+        const QString text =
+            runTool({QStringLiteral("pdftotext"), pdf, QStringLiteral("-")}).output.simplified();
+        for (const Book& other : books)
+            EXPECT_EQ(text.contains(QString::fromUtf8(other.words)), &other == &book)
+                << other.words << " in " << text.toStdString();
+    }
+    QStringList work = QDir(UserWorkFolder()).entryList(QDir::Files | QDir::Hidden);
+    work.removeAll(QStringLiteral("conversion.lock"));
+    work.removeAll(QStringLiteral("Tabloria"));
+    EXPECT_EQ(work, QStringList());
+}
+
 // Without a description the PDF is titled after its source file and written by the
 // user, never with the printed job's internal name.
 TEST_F(CommandLineTest, EmptyDescriptionGivesFileNameAndUser)

@@ -3,6 +3,7 @@
 // rejects jobs, a full disk, an interruption. In every case the existing PDF stays,
 // nothing is left in the destination, the temporary folder or the work folder, no
 // process of the run survives, and the default printer is what it was.
+#include "PdfDocuments.h"
 #include "PosixProcessRunner.h"
 #include "PrintContract.h"
 #include "ProcessSearch.h"
@@ -203,8 +204,9 @@ TEST_F(FaultsTest, InterruptionLeavesNothingBehind)
 }
 
 // The print service stops while Ghostscript runs (a stand-in for gs stops it and
-// then runs the real one): the default printer cannot be put back, which fails the
-// file loudly; once the service runs again, the next start puts it back.
+// then runs the real one). The default printer went back before Ghostscript
+// started, so that file is made and nothing is left switched; the next file fails at
+// once, saying the service is not running; once it runs again, all is as it was.
 TEST_F(FaultsTest, PrintServiceThatStopsDuringARunIsNeverPassedOver)
 {
     // Whatever happens below, the service runs again afterwards.
@@ -236,17 +238,13 @@ TEST_F(FaultsTest, PrintServiceThatStopsDuringARunIsNeverPassedOver)
     stopping.insert(QStringLiteral("PATH"),
                     bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
 
-    ProgramRun run = convert(
-        {QStringLiteral("--overwrite"), QStringLiteral("-o"), out, fixture("one sheet.xlsx")},
-        stopping);
-    EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
-    EXPECT_TRUE(
-        run.output.contains(QStringLiteral("failed: %1: The default printer could not be set back")
-                                .arg(fixture("one sheet.xlsx"))))
-        << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains(QStringLiteral("The print service (CUPS) is not running")))
-        << run.output.toStdString();
-    EXPECT_TRUE(QFile::exists(DefaultPrinterRecord(UserWorkFolder())));
+    const QString made = scratch.file(QStringLiteral("made"));
+    QDir().mkpath(made);
+    ProgramRun run = convert({QStringLiteral("-o"), made, fixture("one sheet.xlsx")}, stopping);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(PdfDocuments::isPdf(made + QStringLiteral("/one sheet.pdf")));
+    EXPECT_FALSE(QFile::exists(DefaultPrinterRecord(UserWorkFolder())));
+    EXPECT_EQ(spooler.defaultPrinter().value(), before);
 
     // Without the service nothing is printed and the reason says so at once.
     run = convert({QStringLiteral("-o"), out, fixture("photo.png")}, environment);
