@@ -94,6 +94,10 @@ void ConversionWorker(RunEvents& events, const RunRequest& request,
     };
 
     for (int i = 0; i < n; ++i) {
+        // A file whose PDF is made by now ends before the next one starts.
+        if (unfinished && unfinished->result.pdfStep.done())
+            endUnfinished();
+
         FileOutcome outcome;
         outcome.sourcePath = request.sourcePaths[i];
         outcome.outputPath = OutputPath(request.target.destinationFolder, outcome.sourcePath);

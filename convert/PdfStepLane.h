@@ -3,6 +3,7 @@
 #include "PdfStep.h"
 #include "Prompter.h"
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -17,6 +18,12 @@ public:
 
     // Whether a step is under way at all.
     bool valid() const { return m_result.valid(); }
+
+    // Whether it has ended, so that collect() would not wait.
+    bool done() const
+    {
+        return m_result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
 
     // Waits for the step to end, tells prompter what the step would have told the
     // user, in its order, and returns the step's result.

@@ -4,8 +4,15 @@
 # this machine, and their ratio, and where tabloria-convert's time per file goes
 # (the median of each stage). Needs a ci build and the printer (sh scripts/demo.sh
 # sets both up). Prints the machine's load before each batch.
+#
+#   sh scripts/benchmark.sh [OTHER_TABLORIA_CONVERT]
+#
+# With the path of another build's tabloria-convert (an earlier version, say), that
+# one is timed too, on the same batches right before this one, for figures side by
+# side in one run.
 set -eu
 cd "$(dirname "$0")/.."
+other=${1:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 /usr/bin/python3 - "$work" <<'PY'
@@ -31,28 +38,11 @@ soffice -env:UserInstallation="file://$work/profile" --headless --norestore \
 
 now() { date +%s.%N; }
 seconds() { awk "BEGIN { printf \"%.1f\", $2 - $1 }"; }
+ratio() { awk "BEGIN { printf \"%.2f\", ($2 - $1) / ($4 - $3) }"; }
 
-for count in 6 50; do
-    books=$(ls "$work"/book*.xlsx | head -n "$count")
-    rm -rf "$work/tabloria" "$work/export"
-    mkdir -p "$work/tabloria" "$work/export"
-    echo "load before $count workbooks: $(cut -d' ' -f1-3 /proc/loadavg)"
-    start=$(now)
-    # shellcheck disable=SC2086
-    TABLORIA_STAGE_TIMES=1 ./build/ci/bin/tabloria-convert --quiet -o "$work/tabloria" $books \
-        2>"$work/stages.txt"
-    middle=$(now)
-    # shellcheck disable=SC2086
-    soffice -env:UserInstallation="file://$work/profile" --headless --norestore \
-        --convert-to pdf --outdir "$work/export" $books >/dev/null 2>&1
-    end=$(now)
-    ours=$(seconds "$start" "$middle")
-    theirs=$(seconds "$middle" "$end")
-    echo "tabloria-convert, $count workbooks: $ours s ($(ls "$work/tabloria" | wc -l) PDFs)"
-    echo "soffice --convert-to pdf, same $count: $theirs s ($(ls "$work/export" | wc -l) PDFs)"
-    echo "ratio, $count workbooks: $(awk "BEGIN { printf \"%.2f\", ($middle - $start) / ($end - $middle) }")"
-    # The median of each stage over the batch, in the order the stages come.
-    echo "tabloria-convert, median per file: $(/usr/bin/python3 - "$work/stages.txt" <<'PY'
+# The median of each stage over a batch, in the order the stages come.
+medians() {
+    /usr/bin/python3 - "$1" <<'PY'
 import re, statistics, sys
 stages = {}
 for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
@@ -60,5 +50,42 @@ for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
         stages.setdefault(name, []).append(int(ms))
 print(", ".join("%s %d ms" % (name, statistics.median(v)) for name, v in stages.items()))
 PY
-)"
+}
+
+# Times one tabloria-convert on the books into a fresh folder: sets started and ended.
+timed() {
+    rm -rf "$work/tabloria"
+    mkdir -p "$work/tabloria"
+    started=$(now)
+    # shellcheck disable=SC2086
+    TABLORIA_STAGE_TIMES=1 "$1" --quiet -o "$work/tabloria" $books 2>"$work/stages.txt"
+    ended=$(now)
+    made=$(ls "$work/tabloria" | wc -l)
+}
+
+for count in 6 50; do
+    books=$(ls "$work"/book*.xlsx | head -n "$count")
+    echo "load before $count workbooks: $(cut -d' ' -f1-3 /proc/loadavg)"
+    if [ -n "$other" ]; then
+        timed "$other"
+        other_start=$started other_end=$ended
+        medians "$work/stages.txt" >"$work/other-stages.txt"
+        echo "$other, $count workbooks: $(seconds "$started" "$ended") s ($made PDFs)"
+    fi
+    timed ./build/ci/bin/tabloria-convert
+    echo "tabloria-convert, $count workbooks: $(seconds "$started" "$ended") s ($made PDFs)"
+    rm -rf "$work/export"
+    mkdir -p "$work/export"
+    middle=$(now)
+    # shellcheck disable=SC2086
+    soffice -env:UserInstallation="file://$work/profile" --headless --norestore \
+        --convert-to pdf --outdir "$work/export" $books >/dev/null 2>&1
+    end=$(now)
+    echo "soffice --convert-to pdf, same $count: $(seconds "$middle" "$end") s ($(ls "$work/export" | wc -l) PDFs)"
+    echo "ratio, $count workbooks: $(ratio "$started" "$ended" "$middle" "$end")"
+    if [ -n "$other" ]; then
+        echo "ratio of $other, $count workbooks: $(ratio "$other_start" "$other_end" "$middle" "$end")"
+        echo "$other, median per file: $(cat "$work/other-stages.txt")"
+    fi
+    echo "tabloria-convert, median per file: $(medians "$work/stages.txt")"
 done

@@ -167,8 +167,9 @@ TEST_F(ConversionWorkerTest, StartRunsTheRequestOnAThreadOfItsOwn)
 }
 
 // Converters whose PDF step goes on on the run's lane, as the real ones do in a run:
-// the step writes "<name>.pdf" after `holdFirstStep` lets it, and says what it did
-// through its notes.
+// the step of each file but the last waits (up to 5 s) for the next file's print,
+// then writes "<name>.pdf" and says so through its notes. With quickSteps, a step
+// does not wait, and its converter returns only once the step has ended.
 class LaneConversionWorkerTest : public ConversionWorkerTest
 {
 protected:
@@ -186,10 +187,13 @@ protected:
                 return result;
             }
             const int printedBefore = printedCount;
+            const auto files = static_cast<int>(request.sourcePaths.size());
             result.pdfStep = s.pdfSteps->start(
-                [this, name, printedBefore, path = result.outputPath](Prompter& notes) {
-                    // The first step waits for the next file's print, up to a limit.
-                    for (int i = 0; i < 500 && printedBefore == 1 && printedCount == 1; ++i)
+                [this, name, printedBefore, files, path = result.outputPath](Prompter& notes) {
+                    // Each step but the last waits for the next file's print, up to a limit.
+                    for (int i = 0; i < 500 && !quickSteps && printedBefore < files &&
+                                    printedCount == printedBefore;
+                         ++i)
                         std::this_thread::sleep_for(std::chrono::milliseconds(10));
                     if (printedBefore == 1)
                         firstStepSawTheNextPrint = printedCount > 1;
@@ -200,10 +204,13 @@ protected:
                     made.written = true;
                     return made;
                 });
+            while (quickSteps && !result.pdfStep.done())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return result;
         };
     }
 
+    bool quickSteps = false;
     QStringList printed; // on the worker's thread
     std::atomic<int> printedCount{0};
     std::atomic<bool> firstStepSawTheNextPrint{false};
@@ -269,6 +276,20 @@ TEST_F(LaneConversionWorkerTest, ReplacingWithoutAskingKeepsThePdfStepsGoing)
     EXPECT_TRUE(events.calls.filter(QStringLiteral("ask ")).isEmpty());
     EXPECT_EQ(events.resultNames, (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}));
     EXPECT_EQ(readFile(dest + QStringLiteral("/b.pdf")), "%PDF");
+}
+
+// A PDF made by the time the next file comes ends first: the windows, which pause
+// between files, show each file's end before the next one starts, as they always did.
+TEST_F(LaneConversionWorkerTest, APdfMadeByThenEndsBeforeTheNextFileStarts)
+{
+    quickSteps = true;
+    request.sourcePaths = {QStringLiteral("/in/a.xlsx"), QStringLiteral("/in/b.xlsx")};
+    run();
+    EXPECT_EQ(events.calls,
+              (QStringList{QStringLiteral("started 2"), QStringLiteral("file 1/2 a.xlsx"),
+                           QStringLiteral("converted a.xlsx"), QStringLiteral("file 2/2 b.xlsx"),
+                           QStringLiteral("converted b.xlsx"), QStringLiteral("files done"),
+                           QStringLiteral("ended 2 of 2")}));
 }
 
 } // namespace
