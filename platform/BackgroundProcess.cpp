@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "Namespaces.h"
 #include "OwnFiles.h"
+#include "RunRegistry.h"
 #include "UniqueFd.h"
 
 #include <QFile>
@@ -56,6 +57,9 @@ Result<std::unique_ptr<BackgroundProcess>> BackgroundProcess::start(const Proces
 {
     if (request.arguments.isEmpty())
         return Status::failure(QStringLiteral("no program was named"));
+    // An abandoned run starts nothing, nor makes the folders a start needs.
+    if (RunRegistry::abandoned())
+        return Status::failure(QStringLiteral("the run was interrupted"));
     // Everything the child needs is made before the fork: between fork and exec only
     // async-signal-safe calls are allowed in a program with threads.
     QString program = request.arguments.first();

@@ -17,6 +17,9 @@ struct Registry
     std::set<QString> files;
     std::set<QString> folders;
     bool abandoned = false;
+    // The folders abandon() removed: something that was starting then may make one
+    // again before it registers, and is then undone with them.
+    std::set<QString> abandonedFolders;
 };
 
 Registry& registry()
@@ -65,8 +68,10 @@ void registerOrUndo(std::set<T> Registry::*set, const T& value, Undo undo)
         (r.*set).insert(value);
         return;
     }
+    const std::set<QString> again = r.abandonedFolders;
     lock.unlock();
     undo(std::set<T>{value});
+    removeFolders(again);
 }
 
 template <typename T> void unregister(std::set<T> Registry::*set, const T& value)
@@ -120,6 +125,7 @@ void RunRegistry::abandon()
         groups.swap(r.groups);
         files.swap(r.files);
         folders.swap(r.folders);
+        r.abandonedFolders.insert(folders.begin(), folders.end());
     }
     endGroups(groups);
     // After the processes: Ghostscript would otherwise go on writing a file that
@@ -143,4 +149,5 @@ void RunRegistry::resetForTesting()
     r.groups.clear();
     r.files.clear();
     r.folders.clear();
+    r.abandonedFolders.clear();
 }

@@ -11,7 +11,9 @@
 // Whatever starts a program or makes a temporary file registers it for as long as
 // it lives. abandon() ends and removes all of it; anything registered afterwards is
 // ended or removed at once, so that a run that goes on for a moment after an
-// interruption leaves nothing behind either.
+// interruption leaves nothing behind either. Such a late registration also removes
+// the folders that abandon() removed once more: a program that was being started
+// when the run was abandoned may have made one of them again.
 namespace RunRegistry {
 
 void addProcessGroup(pid_t group);

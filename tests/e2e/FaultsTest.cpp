@@ -243,8 +243,9 @@ TEST_F(FaultsTest, PrintServiceThatStopsDuringARunIsNeverPassedOver)
     ProgramRun run = convert({QStringLiteral("-o"), made, fixture("one sheet.xlsx")}, stopping);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_TRUE(PdfDocuments::isPdf(made + QStringLiteral("/one sheet.pdf")));
+    // No record: the default printer was confirmed back before the service stopped
+    // (the service cannot be asked now; the check after the test asks it again).
     EXPECT_FALSE(QFile::exists(DefaultPrinterRecord(UserWorkFolder())));
-    EXPECT_EQ(spooler.defaultPrinter().value(), before);
 
     // Without the service nothing is printed and the reason says so at once.
     run = convert({QStringLiteral("-o"), out, fixture("photo.png")}, environment);
