@@ -63,15 +63,15 @@ ConverterResult FinishConversion(bool printed, ConverterResult notPrinted,
         return notPrinted;
     }
     PdfStepServices step = services.pdfStep();
-    if (services.pdfSteps == nullptr)
-        return ConvertPostScriptToPdf(sourcePath, target.destinationFolder, target.settings,
-                                      printer, step);
-
     const Result<QString> print = TakePrintForPdf(printer, step);
     if (!print.ok()) {
         notPrinted.failure = print.status().message();
         return notPrinted;
     }
+    if (services.pdfSteps == nullptr)
+        return ConvertPrintToPdf(print.value(), sourcePath, target.destinationFolder,
+                                 target.settings, step);
+
     // The rest goes on while the next file prints; it tells the user through the
     // lane's notes.
     ConverterResult result = notPrinted;

@@ -28,9 +28,10 @@ Status PrepareSpoolFile(const QString& workFolder, Prompter& prompter, const QSt
 Status AwaitPrintedJob(ConverterServices& services, int fixedWaits,
                        const std::optional<PrintJobState>& baseline, PrintJobWatch& jobs);
 
-// The last step of every converter: the PDF step when the job's PostScript is in
-// place (it restores the default printer itself), otherwise the default printer
-// restored and notPrinted returned as it is.
+// The last step of every converter: when the job's document is in place, the PDF
+// step (the print taken and the default printer restored, then the PDF made, on
+// the run's lane when services has one); otherwise the default printer restored and
+// notPrinted returned as it is.
 ConverterResult FinishConversion(bool printed, ConverterResult notPrinted,
                                  const ConversionTarget& target, const QString& sourcePath,
                                  DefaultPrinterClaim& printer, ConverterServices& services);
