@@ -4,6 +4,7 @@
 #include "ConversionLock.h"
 #include "Interruption.h"
 #include "Pacing.h"
+#include "ProcessGroups.h"
 #include "RunRegistry.h"
 #include "RunShutdown.h"
 #include "StandardRun.h"
@@ -54,6 +55,9 @@ RunState runState;
     if (ConversionRun* run = runState.run.load())
         if (const Status abandoned = run->abandon(); !abandoned.ok())
             restore = abandoned.message();
+    // Whatever the run's thread was starting meanwhile goes too, and every child is
+    // reaped: nothing of the run outlives the program, not even as a zombie.
+    EndChildProcesses(std::chrono::milliseconds(0));
     QByteArray line =
         QStringLiteral("%1tabloria-convert: interrupted (%2); %3 of %4 files were done\n")
             .arg(::isatty(STDERR_FILENO) == 1 ? QStringLiteral("\r\033[K") : QString(),
@@ -140,5 +144,7 @@ int main(int argc, char** argv)
         ::pause();
     run.finish();
     runState.run = nullptr;
+    // What a program of the run left behind when it was ended came to us: reaped.
+    EndChildProcesses(std::chrono::milliseconds(0));
     return status;
 }

@@ -1,6 +1,7 @@
 #include "ConversionRun.h"
 
 #include "PrintContract.h"
+#include "ProcessGroups.h"
 #include "RunShutdown.h"
 #include "StandardConverters.h"
 
@@ -59,6 +60,9 @@ Status ConversionRun::lock(const LockWait& wait)
         return lock.status();
     m_lock.emplace(std::move(lock).value());
     m_running = true;
+    // What the run's programs leave behind when they are ended stays ours to end
+    // and reap, rather than passing to process 1.
+    KeepOrphans(true);
     return {};
 }
 
@@ -88,6 +92,7 @@ void ConversionRun::finish()
     if (m_worker.joinable())
         m_worker.join();
     m_parts->endOffice();
+    KeepOrphans(false);
     m_running = false;
     m_lock.reset();
 }

@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "Namespaces.h"
 #include "OwnFiles.h"
+#include "ProcessGroups.h"
 #include "RunRegistry.h"
 #include "UniqueFd.h"
 
@@ -176,6 +177,9 @@ Result<std::unique_ptr<BackgroundProcess>> BackgroundProcess::start(const Proces
             QStringLiteral("%1 could not be started: %2").arg(request.arguments.first(), why),
             failed[1]);
     }
+    // An interruption of the run ends the program with the run's other programs (at
+    // once, when the run was abandoned while it started).
+    RunRegistry::addProcessGroup(pid);
     return std::unique_ptr<BackgroundProcess>(new BackgroundProcess(pid));
 }
 
@@ -201,23 +205,21 @@ bool BackgroundProcess::running()
     if (!HasExited(m_pid))
         return true;
     ::kill(-m_pid, SIGKILL); // what it left in its group
-    keep(Reap(m_pid));
+    reap();
     return false;
+}
+
+void BackgroundProcess::reap()
+{
+    // The group leaves the run's registry before its number can be given to another.
+    RunRegistry::removeProcessGroup(m_pid);
+    keep(Reap(m_pid));
 }
 
 void BackgroundProcess::end(std::chrono::milliseconds grace)
 {
     if (!running())
         return;
-    if (grace.count() > 0) {
-        ::kill(-m_pid, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + grace;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (!running())
-                return;
-            ::usleep(20 * 1000);
-        }
-    }
-    ::kill(-m_pid, SIGKILL);
-    keep(Reap(m_pid));
+    EndProcessGroups({m_pid}, grace);
+    reap();
 }

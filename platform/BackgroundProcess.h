@@ -36,13 +36,15 @@ public:
     bool running();
     std::optional<int> exitStatus() const { return m_exitStatus; }
 
-    // Asks the program's group to end (SIGTERM), waits up to grace for the program,
-    // then kills the group and reaps the program. Does nothing once it has ended.
+    // Ends the program's group as EndProcessGroups does (ProcessGroups.h): asks it to
+    // end, waits up to grace, kills what is left, the program last, and reaps the
+    // program. Does nothing once it has ended.
     void end(std::chrono::milliseconds grace);
 
 private:
     explicit BackgroundProcess(pid_t pid) : m_pid(pid) {}
     void keep(int status);
+    void reap();
 
     pid_t m_pid = 0;
     std::optional<int> m_exitStatus;

@@ -1,6 +1,7 @@
 #include "PosixProcessRunner.h"
 
 #include "ChildProcess.h"
+#include "ProcessGroups.h"
 #include "RunRegistry.h"
 #include "Status.h"
 #include "UniqueFd.h"
@@ -148,16 +149,11 @@ bool pump(const Child& child, Clock::time_point deadline, QByteArray& output)
     }
 }
 
-// Ends the group of a child that is still running: asks it to end, gives our own
-// child up to two seconds, then kills the whole group and reaps the child. Only the
-// child is waited for; a member that left it may linger as a zombie of another
-// parent, which must not cost time here.
+// Ends the group of a child that is still running: asks it to end, gives it up to
+// two seconds, then kills what is left (ProcessGroups.h) and reaps the child.
 int endRunningGroup(pid_t child)
 {
-    ::kill(-child, SIGTERM);
-    for (int i = 0; i < 40 && !HasExited(child); ++i)
-        ::usleep(50 * 1000);
-    ::kill(-child, SIGKILL);
+    EndProcessGroups({child}, std::chrono::seconds(2));
     return Reap(child);
 }
 
@@ -168,8 +164,8 @@ void finish(const Child& child, const ProcessRequest& request, ProcessOutcome& o
 {
     int status = 0;
     if (outcome.timedOut) {
-        status = endRunningGroup(child.pid);
         RunRegistry::removeProcessGroup(child.pid);
+        status = endRunningGroup(child.pid);
     } else {
         // What the child left in its group is killed without waiting for it.
         if (request.endGroupOnExit)

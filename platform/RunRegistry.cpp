@@ -1,5 +1,7 @@
 #include "RunRegistry.h"
 
+#include "ProcessGroups.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -28,21 +30,13 @@ Registry& registry()
     return r;
 }
 
+// An interrupted run must be gone within moments: up to a second for its programs
+// to end when asked, then no more asking.
+constexpr std::chrono::milliseconds AbandonGrace(1000);
+
 void endGroups(const std::set<pid_t>& groups)
 {
-    for (pid_t g : groups)
-        ::kill(-g, SIGTERM);
-    // Up to two seconds for them to go, then no more asking.
-    for (int i = 0; i < 40; ++i) {
-        bool alive = false;
-        for (pid_t g : groups)
-            alive = alive || ::kill(-g, 0) == 0;
-        if (!alive)
-            return;
-        ::usleep(50 * 1000);
-    }
-    for (pid_t g : groups)
-        ::kill(-g, SIGKILL);
+    EndProcessGroups(std::vector<pid_t>(groups.begin(), groups.end()), AbandonGrace);
 }
 
 void removeFiles(const std::set<QString>& files)

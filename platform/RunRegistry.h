@@ -25,7 +25,8 @@ void addFolder(const QString& path);
 void removeFolder(const QString& path);
 
 // Ends every registered process group (SIGTERM, then SIGKILL to what is left after
-// a short grace) and removes every registered file.
+// a second, as EndProcessGroups does) and removes every registered file. The groups'
+// leaders are not reaped: their owners, or EndChildProcesses, do that.
 void abandon();
 
 // Whether abandon() was called: starting a new program is pointless then.

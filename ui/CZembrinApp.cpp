@@ -5,6 +5,7 @@
 #include "InstanceLock.h"
 #include "MessageBoxes.h"
 #include "PrintContract.h"
+#include "ProcessGroups.h"
 #include "Shell.h"
 #include "StartArguments.h"
 #include "WindowsRun.h"
@@ -118,6 +119,8 @@ int CZembrinApp::InitInstance(const QStringList& arguments)
     dialog.DoModal();
     g_mainWindow = nullptr;
     g_run = nullptr;
+    // What a program of a run left behind when it was ended came to us: reaped.
+    EndChildProcesses(std::chrono::milliseconds(0));
     return 0;
 }
 
@@ -148,6 +151,7 @@ void CZembrinApp::SessionEnds(int signal)
         // The worker may be blocked in a program that is about to be ended: it is not
         // waited for, the process ends here.
         (void)run->abandon();
+        EndChildProcesses(std::chrono::milliseconds(0));
         ::_exit(128 + signal);
     }
     if (window != nullptr)

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -62,6 +64,33 @@ QStringList processesMentioning(const QString& text)
         if (process.pid != ::getpid() && process.commandLine.contains(text))
             found << QString::number(process.pid) + QLatin1Char(' ') + process.commandLine;
     return found;
+}
+
+// The processes whose parent is this test, zombies too. With this test as the
+// subreaper of its descendants, whatever a program we start leaves behind when it
+// exits comes here instead of to process 1, which may take its time to reap it: a
+// program that ends and reaps all of its own leaves nothing here.
+QStringList processesHandedToUs()
+{
+    QStringList found;
+    for (const ProcessInfo& process : RunningProcesses())
+        if (process.parent == ::getpid())
+            found << QStringLiteral("%1 %2 (%3) %4")
+                         .arg(process.pid)
+                         .arg(process.name)
+                         .arg(QLatin1Char(process.state))
+                         .arg(process.commandLine);
+    return found;
+}
+
+// Reaps what was handed to us, so that one case's leftovers do not fail the next.
+void reapHandedToUs()
+{
+    for (const ProcessInfo& process : RunningProcesses())
+        if (process.parent == ::getpid()) {
+            ::kill(static_cast<pid_t>(process.pid), SIGKILL);
+            ::waitpid(static_cast<pid_t>(process.pid), nullptr, 0);
+        }
 }
 
 // Whether a process started by pid, or by one of its children, runs one of names
@@ -141,38 +170,57 @@ protected:
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 };
 
-// Ctrl-C, SIGTERM and SIGHUP while the office or Ghostscript runs: every process
-// the run started ends, every file it made goes, the default printer comes back,
-// one line says how far the run came, and the exit status is 128 + the signal.
+// Ctrl-C, SIGTERM and SIGHUP while the office or Ghostscript runs, and SIGTERM while
+// a Ghostscript runs that ignores SIGTERM: every process the run started ends and
+// is reaped before the program exits (none is handed on, not even as a zombie),
+// every file it made goes, the default printer comes back, one line says how far
+// the run came, and the exit status is 128 + the signal.
 TEST_F(FaultsTest, InterruptionLeavesNothingBehind)
 {
     const QString noise = makeNoise();
-    // Ghostscript that takes its time, so that the signal surely meets it.
+    // Ghostscript that takes its time, so that the signal surely meets it; the
+    // stubborn one ignores SIGTERM, and so does what it starts.
     const QString bin = scratch.file(QStringLiteral("bin"));
+    const QString stubbornBin = scratch.file(QStringLiteral("stubborn"));
     QDir().mkpath(bin);
+    QDir().mkpath(stubbornBin);
     writeFile(bin + QStringLiteral("/gs"),
               "#!/bin/sh\n"
               "case \"$*\" in *-dNODISPLAY*) exec /usr/bin/gs \"$@\";; esac\n"
               "sleep 2; exec /usr/bin/gs \"$@\"\n");
-    QFile::setPermissions(bin + QStringLiteral("/gs"), QFile::ReadOwner | QFile::ExeOwner);
-    environment.insert(QStringLiteral("PATH"),
-                       bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    writeFile(stubbornBin + QStringLiteral("/gs"),
+              "#!/bin/sh\n"
+              "case \"$*\" in *-dNODISPLAY*) exec /usr/bin/gs \"$@\";; esac\n"
+              "trap '' TERM; sleep 600; exec /usr/bin/gs \"$@\"\n");
+    for (const QString& folder : {bin, stubbornBin})
+        QFile::setPermissions(folder + QStringLiteral("/gs"), QFile::ReadOwner | QFile::ExeOwner);
+    const QString path = environment.value(QStringLiteral("PATH"));
     const QStringList officeNames{QStringLiteral("soffice"), QStringLiteral("soffice.bin")};
     const struct
     {
         int signal;
         QStringList during;
         QString argument;
+        QString gsFolder;
         int exitCode;
     } cases[] = {
-        {SIGINT, officeNames, QString(), 130},
-        {SIGTERM, {QStringLiteral("gs")}, QStringLiteral("-sOutputFile="), 143},
-        {SIGHUP, officeNames, QString(), 129},
+        {SIGINT, officeNames, QString(), bin, 130},
+        {SIGTERM, {QStringLiteral("gs")}, QStringLiteral("-sOutputFile="), bin, 143},
+        {SIGHUP, officeNames, QString(), bin, 129},
+        {SIGTERM, {QStringLiteral("sleep")}, QStringLiteral("600"), stubbornBin, 143},
     };
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    struct NoLongerSubreaper
+    {
+        ~NoLongerSubreaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    } const noLongerSubreaper;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.signal);
+        SCOPED_TRACE(c.gsFolder.toStdString());
+        QProcessEnvironment caseEnvironment = environment;
+        caseEnvironment.insert(QStringLiteral("PATH"), c.gsFolder + QLatin1Char(':') + path);
         QProcess process;
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(caseEnvironment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         // The file that is interrupted comes first: "0 of 2 files were done".
         process.start(Program,
@@ -188,9 +236,14 @@ TEST_F(FaultsTest, InterruptionLeavesNothingBehind)
             std::this_thread::sleep_for(10ms);
         ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
         ASSERT_TRUE(hasChildNamed(process.processId(), c.during, c.argument));
+        const auto signalled = std::chrono::steady_clock::now();
         ASSERT_TRUE(SignalProcess(static_cast<pid_t>(process.processId()), c.signal).ok());
         ASSERT_TRUE(process.waitForFinished(60 * 1000));
+        // Far below the stubborn program's own time: it was not waited for.
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, 60s);
         const QString output = QString::fromUtf8(process.readAll());
+        EXPECT_EQ(processesHandedToUs(), QStringList()) << output.toStdString();
+        reapHandedToUs();
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), c.exitCode) << output.toStdString();
         EXPECT_EQ(output.count(QStringLiteral("interrupted")), 1) << output.toStdString();
@@ -201,6 +254,23 @@ TEST_F(FaultsTest, InterruptionLeavesNothingBehind)
         expectNothingLeft();
         EXPECT_EQ(spooler.defaultPrinter().value(), before);
     }
+}
+
+// A run that ends as it should ends its office, and the child that waits for it,
+// and reaps them before the program exits: nothing is handed on.
+TEST_F(FaultsTest, ARunThatEndsLeavesNoProcessBehind)
+{
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const ProgramRun run =
+        convert({QStringLiteral("--overwrite"), QStringLiteral("-o"), out,
+                 fixture("one sheet.xlsx")},
+                environment);
+    const QStringList handed = processesHandedToUs();
+    reapHandedToUs();
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(handed, QStringList());
+    EXPECT_EQ(processesMentioning(out), QStringList());
 }
 
 // The print service stops while Ghostscript runs (a stand-in for gs stops it and
