@@ -85,7 +85,8 @@ std::vector<pid_t> members(const std::vector<pid_t>& groups, bool leadersToo, bo
 
 // Waits until test finds no process, or until limit has passed; returns what it
 // found last.
-template <typename Test> std::vector<pid_t> waitUntilNone(Test test, std::chrono::milliseconds limit)
+template <typename Test>
+std::vector<pid_t> waitUntilNone(Test test, std::chrono::milliseconds limit)
 {
     const auto deadline = Clock::now() + limit;
     std::vector<pid_t> left = test();

@@ -261,10 +261,9 @@ TEST_F(FaultsTest, InterruptionLeavesNothingBehind)
 TEST_F(FaultsTest, ARunThatEndsLeavesNoProcessBehind)
 {
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    const ProgramRun run =
-        convert({QStringLiteral("--overwrite"), QStringLiteral("-o"), out,
-                 fixture("one sheet.xlsx")},
-                environment);
+    const ProgramRun run = convert(
+        {QStringLiteral("--overwrite"), QStringLiteral("-o"), out, fixture("one sheet.xlsx")},
+        environment);
     const QStringList handed = processesHandedToUs();
     reapHandedToUs();
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
