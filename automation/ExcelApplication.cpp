@@ -2,6 +2,8 @@
 
 #include "ContainerFiles.h"
 #include "OfficeServer.h"
+#include "PdfOutline.h"
+#include "PrivateFile.h"
 
 #include <QStringDecoder>
 
@@ -226,6 +228,10 @@ private:
         if (!printToFile.isMissing() && printToFile.toBool())
             return failure(QStringLiteral("printing to a file is not supported"), E_NOTIMPL);
 
+        const Variant& printFile = arguments[7];
+        if (!isLeftOutOr(printFile, VT_BSTR))
+            return failure(QStringLiteral("PrToFileName must be a string"), DISP_E_TYPEMISMATCH);
+
         QString printer = activePrinter.isMissing() ? QString() : activePrinter.toString();
         if (printer.isEmpty()) {
             const Result<QString> current = m_session->defaultPrinter();
@@ -233,7 +239,20 @@ private:
                 return current.status();
             printer = current.value();
         }
-        return m_session->print(m_document, printer);
+        Result<Variant> printed = m_session->print(m_document, printer);
+        if (printed.ok() && !printFile.isMissing() && !printFile.toString().isEmpty())
+            writeOutline(OutlineFileOf(printFile.toString()));
+        return printed;
+    }
+
+    // The sheets' bookmarks go beside the print's file, for the PDF made of it. A
+    // workbook that cannot be measured still prints: its PDF has no bookmarks then.
+    void writeOutline(const QString& path)
+    {
+        (void)PrivateFile::remove(path);
+        const Result<PdfOutline> outline = m_session->office.printedOutline(m_document);
+        if (outline.ok() && !outline.value().empty())
+            (void)PrivateFile::write(path, OutlineToText(outline.value()));
     }
 
     OfficeDocument m_document;

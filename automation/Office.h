@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PdfOutline.h"
 #include "Status.h"
 
 #include <QString>
@@ -58,4 +59,13 @@ public:
     // Closes the document without saving it. A document the office no longer holds
     // is ignored.
     virtual void close(OfficeDocument document) = 0;
+
+    // The bookmarks of the document as print() prints it: for a workbook, one a
+    // sheet that prints a page, named as the sheet and pointing at its first page,
+    // in the order of the pages. Empty for a document the office gives none for.
+    virtual Result<PdfOutline> printedOutline(OfficeDocument document)
+    {
+        (void)document;
+        return PdfOutline();
+    }
 };

@@ -21,6 +21,7 @@
 #include <com/sun/star/connection/XConnection.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
@@ -42,6 +43,7 @@
 #include <rtl/bootstrap.hxx>
 #include <rtl/ref.hxx>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <initializer_list>
@@ -251,6 +253,49 @@ std::vector<rtl::OUString> measuredPrintRanges(const Reference<lang::XComponent>
         return {};
     ranges.push_back(rtl::OUString::number(first) + "-" + rtl::OUString::number(pages));
     return ranges;
+}
+
+// The pages a print of component holds when selection is printed (the whole
+// workbook, or one sheet of it).
+sal_Int32 printedPages(const Reference<view::XRenderable>& renderable, const uno::Any& selection)
+{
+    return renderable->getRendererCount(selection,
+                                        properties({property("IsPrinter", uno::Any(true))}));
+}
+
+// One bookmark a visible sheet that prints a page, at its first page. The office
+// prints the sheets one after another, so a sheet's first page follows the pages
+// of the sheets before it; when the sheets' own counts do not add up to the
+// workbook's, the sheets cannot be told apart by their pages and there is no
+// outline rather than a wrong one.
+PdfOutline measuredSheetOutline(const Reference<lang::XComponent>& component)
+{
+    const Reference<sheet::XSpreadsheetDocument> workbook(component, uno::UNO_QUERY);
+    const Reference<view::XRenderable> renderable(component, uno::UNO_QUERY);
+    if (!workbook.is() || !renderable.is())
+        return {};
+    const sal_Int32 total =
+        printedPages(renderable, uno::Any(Reference<uno::XInterface>(component, uno::UNO_QUERY)));
+    const Reference<container::XIndexAccess> sheets(workbook->getSheets(), uno::UNO_QUERY_THROW);
+    PdfOutline outline;
+    sal_Int32 page = 0;
+    for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
+        const Reference<beans::XPropertySet> sheet(sheets->getByIndex(i), uno::UNO_QUERY_THROW);
+        bool visible = true;
+        sheet->getPropertyValue(rtl::OUString("IsVisible")) >>= visible;
+        if (!visible)
+            continue;
+        const sal_Int32 pages =
+            printedPages(renderable, uno::Any(Reference<uno::XInterface>(sheet, uno::UNO_QUERY)));
+        if (pages > 0)
+            outline.push_back(
+                {fromOUString(Reference<container::XNamed>(sheet, uno::UNO_QUERY_THROW)->getName()),
+                 static_cast<int>(page), 0});
+        page += std::max<sal_Int32>(pages, 0);
+    }
+    if (page != total)
+        return {};
+    return outline;
 }
 
 std::vector<rtl::OUString> printRanges(const Reference<lang::XComponent>& component)
@@ -723,6 +768,24 @@ Status UnoOffice::print(OfficeDocument document, const QString& printer)
             return reloaded.status();
         held.component = std::move(reloaded).value();
         held.generation = d->generation;
+    }
+}
+
+Result<PdfOutline> UnoOffice::printedOutline(OfficeDocument document)
+{
+    const auto found = d->documents.find(document);
+    if (found == d->documents.end())
+        return Status::failure(QStringLiteral("the document is no longer open"));
+    const HeldDocument& held = found->second;
+    if (held.generation != d->generation || !d->running())
+        return Status::failure(
+            QStringLiteral("LibreOffice no longer holds %1").arg(held.request.path));
+    CallLimit limit(d->office().pid(), d->options().callLimit);
+    try {
+        return measuredSheetOutline(held.component);
+    } catch (const uno::Exception& e) {
+        return Status::failure(QStringLiteral("LibreOffice could not measure the sheets of %1: %2")
+                                   .arg(held.request.path, fromOUString(e.Message)));
     }
 }
 

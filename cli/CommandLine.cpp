@@ -174,6 +174,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
     const QCommandLineOption version(QStringLiteral("pdf-version"),
                                      QStringLiteral("PDF version (default 1.3)."),
                                      OptionChoices::Words(OptionChoices::PdfVersions));
+    const QCommandLineOption pageMode(
+        QStringLiteral("page-mode"),
+        QStringLiteral("How a reader opens the PDF: normal (the pages alone, default) or "
+                       "bookmarks (with the bookmarks shown, one a sheet)."),
+        OptionChoices::Words(OptionChoices::PageModes));
     const QCommandLineOption pdfa(
         QStringLiteral("pdfa"),
         QStringLiteral("Make PDF/A-2b files for archiving (every font embedded, sRGB, PDF 1.7; "
@@ -205,6 +210,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
                                             images,
                                             quality,
                                             version,
+                                            pageMode,
                                             pdfa,
                                             overwrite,
                                             quiet,
@@ -258,6 +264,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
         !choose(images, OptionChoices::ImageCompressions, s.imageCompression) ||
         !choose(quality, OptionChoices::JpegQualities, s.jpegQuality) ||
         !choose(version, OptionChoices::PdfVersions, s.pdfVersion) ||
+        !choose(pageMode, OptionChoices::PageModes, s.pageMode) ||
         !choose(encryption, OptionChoices::EncryptionLevels, level))
         return parsed;
 

@@ -40,10 +40,16 @@ struct ConversionSettings
     QString imageCompression = QLatin1String(OptionChoices::ImageCompressions[0].item);
     QString jpegQuality = QLatin1String(OptionChoices::JpegQualities[0].item);
     QString pdfVersion = QLatin1String(OptionChoices::PdfVersions[0].item);
+    QString pageMode = QLatin1String(OptionChoices::PageModes[0].item);
 
     static constexpr int AesEncryption = 2;
 
     bool pdfa() const { return pdfVersion == PdfaVersionItem; }
+    // Whether a reader opens the PDF with its bookmarks shown.
+    bool showBookmarks() const
+    {
+        return pageMode == QLatin1String(OptionChoices::PageModes[1].item);
+    }
     // Whether the PDF is to be encrypted at all: security on and a password given.
     bool encrypted() const
     {

@@ -38,6 +38,9 @@ inline constexpr std::array<Choice, 4> PdfVersions{{{"1.3", "V1.3(Acrobat 4.xx)"
                                                     {"1.4", "V1.4(Acrobat 4.xx)"},
                                                     {"1.5", "V1.5(Acrobat 4.xx)"},
                                                     {nullptr, "PDF/A-2b (archive)"}}};
+// How a reader opens the PDF: its pages alone, or with the bookmarks shown beside.
+inline constexpr std::array<Choice, 2> PageModes{
+    {{"normal", "Normal"}, {"bookmarks", "Bookmarks"}}};
 // The Security page's radio buttons, in order; the item is the settings' level.
 inline constexpr std::array<Choice, 3> EncryptionLevels{
     {{"low", "0"}, {"high", "1"}, {"aes256", "2"}}};

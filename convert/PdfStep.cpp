@@ -96,6 +96,17 @@ void removeRegistered(const QString& path)
     RunRegistry::removeFile(path);
 }
 
+// The bookmarks that the office wrote beside the print; none when it wrote none, or
+// when they cannot be read.
+PdfOutline printOutline(const QString& print)
+{
+    QFile file(OutlineFileOf(print));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const Result<PdfOutline> outline = OutlineFromText(file.read(1 << 20));
+    return outline.ok() ? outline.value() : PdfOutline();
+}
+
 // Free bytes for this user in folder; -1 when it cannot be told.
 qint64 freeSpace(const QString& folder)
 {
@@ -316,6 +327,13 @@ GhostscriptRun runGhostscript(const QString& print, const QString& sourcePath,
         }
     }
     StageTimes::mark("checks");
+    // The office's bookmarks of the print, and the reader's first view. Ghostscript's
+    // PDF is whole without them: when they cannot be added it stays as it is.
+    const PdfOutline outline = printOutline(print);
+    if (!outline.empty() || settings.showBookmarks())
+        (void)PdfDocuments::addOutline(temporary.value(), outline, settings.showBookmarks(),
+                                       openingPassword(settings));
+    StageTimes::mark("outline");
     run.temporary = temporary.value();
     return run;
 }
@@ -350,6 +368,7 @@ PdfStepResult ConvertPrintToPdf(const QString& print, const QString& sourcePath,
     // encrypted: nothing of it may outlive the step. The spool file is not the
     // step's: the next print may be writing it.
     removeRegistered(print);
+    removeRegistered(OutlineFileOf(print));
     (void)RemoveWorkFile(PdfmarksFile(services.workFolder));
     (void)RemoveWorkFile(UnencryptedPdfFile(services.workFolder));
     if (run.temporary.isEmpty())

@@ -1,12 +1,13 @@
 #include "PrintJob.h"
 
-#include "PrintContract.h"
-
 #include "PdfDocuments.h"
+#include "PdfOutline.h"
+#include "PrintContract.h"
 #include "PrivateFile.h"
 #include "RunRegistry.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -68,6 +69,10 @@ Status ClearSpoolFile(const QString& workFolder)
     for (const QString& earlier : EarlierJobFiles(workFolder))
         if (const Status removed = RemoveWorkFile(earlier); !removed.ok())
             return removed;
+    // The bookmarks of a print that never became a PDF must not go with the next.
+    if (const Status removed = RemoveWorkFile(OutlineFileOf(PostScriptSpoolFile(workFolder)));
+        !removed.ok())
+        return removed;
     return RemoveWorkFile(PostScriptSpoolFile(workFolder));
 }
 
@@ -130,6 +135,17 @@ Result<QString> TakePrintedDocument(const QString& workFolder)
             error);
     }
     (void)RemoveWorkFile(PostScriptJobRecord(workFolder));
+    // The print's bookmarks, when the office gave it some, go with it.
+    const QString outline = OutlineFileOf(spool);
+    if (QFileInfo::exists(outline)) {
+        const QString takenOutline = OutlineFileOf(taken.value());
+        RunRegistry::addFile(takenOutline);
+        if (::rename(QFile::encodeName(outline).constData(),
+                     QFile::encodeName(takenOutline).constData()) != 0) {
+            (void)RemoveWorkFile(outline);
+            RunRegistry::removeFile(takenOutline);
+        }
+    }
     return taken;
 }
 

@@ -47,7 +47,8 @@ Status CollectPrintedJobs(const QString& workFolder, const std::vector<PrintJobS
 // Moves the collected print out of the spool file into a file of its own in the
 // work folder (TakenPrintFiles), registered with the run, and removes its job
 // record: the spool file is then free for the next print while this one becomes a
-// PDF. Returns the new file's path.
+// PDF. The print's bookmarks, when the office wrote them beside the spool file
+// (OutlineFileOf), move beside the new file. Returns the new file's path.
 Result<QString> TakePrintedDocument(const QString& workFolder);
 
 // Removes everything a print and its PDF step leave in the work folder (the spool

@@ -11,6 +11,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <map>
@@ -324,6 +325,84 @@ Result<int> restoreHiddenText(const QString& source, const QString& output,
     } catch (const std::exception& e) {
         return Status::failure(QStringLiteral("the hidden text of %1 could not be restored: %2")
                                    .arg(output, reason(e)));
+    }
+}
+
+Result<int> addOutline(const QString& output, const PdfOutline& outline, bool showOutline,
+                       const QByteArray& password)
+{
+    if (outline.empty() && !showOutline)
+        return 0;
+    try {
+        const std::shared_ptr<QPDF> document = openDocument(output, password);
+        const std::vector<QPDFPageObjectHelper> pages =
+            QPDFPageDocumentHelper(*document).getAllPages();
+        QPDFObjectHandle root = document->getRoot();
+        QPDFObjectHandle top =
+            document->makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+        // The open branches from the top down, each with how many bookmarks it holds
+        // (all of them shown: a reader opens every branch).
+        struct Branch
+        {
+            QPDFObjectHandle item;
+            int level;
+            int count;
+        };
+        std::vector<Branch> branches{{top, -1, 0}};
+        const auto close = [](Branch& branch) {
+            if (branch.count > 0)
+                branch.item.replaceKey("/Count", QPDFObjectHandle::newInteger(branch.count));
+        };
+        int added = 0;
+        for (const PdfBookmark& bookmark : outline) {
+            if (bookmark.page < 0 || static_cast<size_t>(bookmark.page) >= pages.size())
+                continue;
+            const int level = std::min(bookmark.level, branches.back().level + 1);
+            while (branches.back().level >= level) {
+                close(branches.back());
+                branches.pop_back();
+            }
+            QPDFPageObjectHelper page = pages[static_cast<size_t>(bookmark.page)];
+            const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
+            QPDFObjectHandle destination = QPDFObjectHandle::newArray(
+                {page.getObjectHandle(), QPDFObjectHandle::newName("/XYZ"),
+                 QPDFObjectHandle::newReal(box.llx, 2), QPDFObjectHandle::newReal(box.ury, 2),
+                 QPDFObjectHandle::newInteger(0)});
+            QPDFObjectHandle item = document->makeIndirectObject(QPDFObjectHandle::newDictionary());
+            item.replaceKey("/Title",
+                            QPDFObjectHandle::newUnicodeString(bookmark.title.toStdString()));
+            item.replaceKey("/Dest", destination);
+            Branch& parent = branches.back();
+            item.replaceKey("/Parent", parent.item);
+            if (parent.item.hasKey("/Last")) {
+                QPDFObjectHandle previous = parent.item.getKey("/Last");
+                previous.replaceKey("/Next", item);
+                item.replaceKey("/Prev", previous);
+            } else {
+                parent.item.replaceKey("/First", item);
+            }
+            parent.item.replaceKey("/Last", item);
+            for (Branch& open : branches)
+                ++open.count;
+            branches.push_back({item, level, 0});
+            ++added;
+        }
+        while (branches.size() > 1) {
+            close(branches.back());
+            branches.pop_back();
+        }
+        if (added > 0) {
+            top.replaceKey("/Count", QPDFObjectHandle::newInteger(branches.front().count));
+            root.replaceKey("/Outlines", top);
+        }
+        if (showOutline)
+            root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+        if (const Status saved = writeDocument(*document, output); !saved.ok())
+            return saved;
+        return added;
+    } catch (const std::exception& e) {
+        return Status::failure(
+            QStringLiteral("the bookmarks of %1 could not be written: %2").arg(output, reason(e)));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PdfOutline.h"
 #include "Status.h"
 
 #include <QByteArray>
@@ -43,5 +44,14 @@ Result<int> restoreTextMaps(const QString& source, const QString& output,
 // differ. Returns how many pages got text back; 0 leaves output untouched.
 Result<int> restoreHiddenText(const QString& source, const QString& output,
                               const QByteArray& password = {});
+
+// Gives output the bookmarks of outline, each pointing at the top of its page (a
+// bookmark whose page output lacks is left out; one more than a level deeper than
+// the one before is taken one level deeper), and, with showOutline, has a reader
+// open it with its bookmarks shown. Rewrites output in place (under a temporary
+// name, keeping its encryption; password opens it). Returns how many bookmarks it
+// holds; with none and without showOutline output stays untouched.
+Result<int> addOutline(const QString& output, const PdfOutline& outline, bool showOutline,
+                       const QByteArray& password = {});
 
 } // namespace PdfDocuments

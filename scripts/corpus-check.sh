@@ -5,7 +5,9 @@
 # summary. Exits 1 when a file falls short:
 #   - the export made a PDF of a file we take, and we made none;
 #   - both made one, with a different number of pages or different page sizes;
-#   - our PDF holds less than 98% of the export's words.
+#   - our PDF holds less than 98% of the export's words;
+#   - its bookmarks (titles, levels and pages) or its links (targets and pages)
+#     differ from the export's.
 # The files are read where they lie; nothing is copied. Needs a ci build and the
 # printer (sh scripts/demo.sh sets both up).
 #
@@ -25,7 +27,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 exec /usr/bin/python3 - "$folder" "$convert" "$work" <<'PY'
-import collections, os, re, subprocess, sys, time
+import collections, json, os, re, subprocess, sys, time
 
 folder, convert, work = sys.argv[1:4]
 TARGET_WORDS = 0.98
@@ -110,6 +112,36 @@ def words_of(pdf):
     return collections.Counter(text.split())
 
 
+def outline_of(pdf):
+    """The bookmarks of pdf, top down: (level, title, page from 1)."""
+    out = subprocess.run(["qpdf", "--json", "--json-key=outlines", pdf], capture_output=True,
+                         text=True, errors="replace").stdout
+    try:
+        items = json.loads(out).get("outlines", [])
+    except ValueError:
+        return []
+    found = []
+
+    def walk(items, level):
+        for item in items:
+            found.append((level, item.get("title", ""), item.get("destpageposfrom1")))
+            walk(item.get("kids", []), level + 1)
+    walk(items, 0)
+    return found
+
+
+def links_of(pdf):
+    """The links of pdf: (page, target), sorted."""
+    out = subprocess.run(["pdfinfo", "-url", pdf], capture_output=True, text=True,
+                         errors="replace").stdout
+    links = []
+    for line in out.splitlines()[1:]:
+        parts = line.split(None, 2)
+        if len(parts) == 3 and parts[0].isdigit():
+            links.append((int(parts[0]), parts[2].strip()))
+    return sorted(links)
+
+
 def size_text(pages):
     kinds = collections.Counter("%dx%d" % p for p in pages)
     return ",".join("%s*%d" % (k, n) if n > 1 else k for k, n in sorted(kinds.items()))
@@ -119,6 +151,8 @@ print("%-45s %-6s %-6s %6s %6s %7s %6s %6s  %s" % (
     "file", "ours", "export", "pages", "export", "words", "ours s", "exp s", "notes"))
 short = 0
 both = words_files = 0
+bookmarks = {"export": 0, "ours": 0, "same files": 0}
+links = {"export": 0, "ours": 0, "same files": 0}
 times_ours = times_export = 0.0
 for f in files:
     pdf = os.path.splitext(f)[0] + ".pdf"
@@ -162,6 +196,22 @@ for f in files:
                 row_short = True
                 missing = [w for w, n in theirs.most_common() if mine[w] < n][:3]
                 notes.append("words missing, e.g. " + " ".join(missing))
+        their_outline, our_outline = outline_of(export_pdf), outline_of(our_pdf)
+        bookmarks["export"] += len(their_outline)
+        bookmarks["ours"] += len(our_outline)
+        if their_outline == our_outline:
+            bookmarks["same files"] += 1
+        else:
+            row_short = True
+            notes.append("bookmarks differ: %d / %d" % (len(our_outline), len(their_outline)))
+        their_links, our_links = links_of(export_pdf), links_of(our_pdf)
+        links["export"] += len(their_links)
+        links["ours"] += len(our_links)
+        if their_links == our_links:
+            links["same files"] += 1
+        else:
+            row_short = True
+            notes.append("links differ: %d / %d" % (len(our_links), len(their_links)))
         if our_pages:
             notes.insert(0, size_text(our_pages))
     if row_short:
@@ -177,6 +227,11 @@ print("files: %d; both made: %d; with text: %d; short of the targets: %d" % (
 if both:
     print("time on the files both made: ours %.1f s, export %.1f s, ratio %.2f" % (
         times_ours, times_export, times_ours / times_export if times_export else 0))
+if both:
+    print("bookmarks: ours %d, export %d; the same on %d of %d files" % (
+        bookmarks["ours"], bookmarks["export"], bookmarks["same files"], both))
+    print("links: ours %d, export %d; the same on %d of %d files" % (
+        links["ours"], links["export"], links["same files"], both))
 print("corpus-check: %d of %d files meet the targets, %d fall short" % (
     len(files) - short, len(files), short))
 sys.exit(1 if short else 0)

@@ -105,6 +105,7 @@ ConversionSettings CAdvanceDlg::CaptureSettings()
     s.imageCompression = m_advanced.imageCompression();
     s.jpegQuality = m_advanced.jpegQuality();
     s.pdfVersion = m_advanced.pdfVersion();
+    s.pageMode = m_advanced.pageMode();
 
     m_security.UpdateData(true);
     s.securityEnabled = m_security.securityEnabled;

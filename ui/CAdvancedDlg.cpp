@@ -19,7 +19,11 @@ bool CAdvancedDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     Fill(IDC_PAGE_LAYOUT, {QStringLiteral("Continuous")});
-    Fill(IDC_PAGE_MODE, {QStringLiteral("Normal")});
+    Fill(IDC_PAGE_MODE, OptionChoices::Items(OptionChoices::PageModes));
+    // The sorted list puts "Bookmarks" first; a PDF opens with its pages alone unless
+    // the user asks for more.
+    if (auto* modes = qobject_cast<QComboBox*>(GetDlgItem(IDC_PAGE_MODE)))
+        modes->setCurrentIndex(modes->findText(QLatin1String(OptionChoices::PageModes[0].item)));
     Fill(IDC_DOCUMENT_COMPRESSION, OptionChoices::Items(OptionChoices::DocumentCompressions));
     Fill(IDC_IMAGE_COMPRESSION, OptionChoices::Items(OptionChoices::ImageCompressions));
     Fill(IDC_JPEG_QUALITY, OptionChoices::Items(OptionChoices::JpegQualities));
@@ -65,6 +69,11 @@ QString CAdvancedDlg::jpegQuality() const
 QString CAdvancedDlg::pdfVersion() const
 {
     return Selected(IDC_PDF_VERSION);
+}
+
+QString CAdvancedDlg::pageMode() const
+{
+    return Selected(IDC_PAGE_MODE);
 }
 
 CtlColorBrush CAdvancedDlg::OnCtlColor(CtlColorDC& dc, QWidget* control, CtlColor kind)

@@ -17,6 +17,7 @@ public:
     QString imageCompression() const;
     QString jpegQuality() const;
     QString pdfVersion() const;
+    QString pageMode() const;
 
 protected:
     bool OnInitDialog() override;

@@ -75,6 +75,8 @@ TEST(CommandLineTest, EveryOptionReachesTheSettings)
                                        "maximum",
                                        "--pdf-version",
                                        "1.5",
+                                       "--page-mode",
+                                       "Bookmarks",
                                        "--overwrite",
                                        "--quiet",
                                        "a.xlsx",
@@ -98,6 +100,8 @@ TEST(CommandLineTest, EveryOptionReachesTheSettings)
     EXPECT_EQ(s.imageCompression, QStringLiteral("Automatic"));
     EXPECT_EQ(s.jpegQuality, QStringLiteral("Maximum"));
     EXPECT_EQ(s.pdfVersion, QStringLiteral("V1.5(Acrobat 4.xx)"));
+    EXPECT_EQ(s.pageMode, QStringLiteral("Bookmarks"));
+    EXPECT_TRUE(s.showBookmarks());
 }
 
 TEST(CommandLineTest, AesAndPdfaAreTheWindowsChoices)
@@ -138,6 +142,7 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--owner-password", "o", "--encryption", "medium", "a.xls"}, "low|high"},
         {{"--pdf-version", "1.6", "a.xls"}, "1.3|1.4|1.5"},
         {{"--jpeg-quality", "best", "a.xls"}, "minimum|low|medium|maximum"},
+        {{"--page-mode", "outline", "a.xls"}, "normal|bookmarks"},
         {{"--title"}, "Missing value"},
         // PDF/A forbids encryption, LZW and any other version.
         {{"--pdfa", "--owner-password", "o", "a.xls"},

@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,82 @@ TEST_F(CommandLineTest, MixedBatchHonoursEveryOption)
     work.removeAll(QStringLiteral("conversion.lock"));
     work.removeAll(QStringLiteral("Tabloria"));
     EXPECT_EQ(work, QStringList());
+}
+
+// The bookmarks of a PDF: "title@page" each, top down, read by qpdf.
+QStringList bookmarksOf(const QString& pdf, const QString& password = {})
+{
+    QStringList arguments{QStringLiteral("qpdf"), QStringLiteral("--json"),
+                          QStringLiteral("--json-key=outlines")};
+    if (!password.isEmpty())
+        arguments << QStringLiteral("--password=") + password;
+    const CommandOutput json = runTool(arguments << pdf);
+    QStringList found;
+    const QJsonArray items = QJsonDocument::fromJson(json.output.toUtf8())
+                                 .object()
+                                 .value(QStringLiteral("outlines"))
+                                 .toArray();
+    for (const QJsonValue& item : items)
+        found << item.toObject().value(QStringLiteral("title")).toString() + QLatin1Char('@') +
+                     QString::number(
+                         item.toObject().value(QStringLiteral("destpageposfrom1")).toInt());
+    return found;
+}
+
+// Every sheet that prints a page has a bookmark, named as the sheet and pointing at
+// its first page; hidden and empty sheets have none. Encrypted (RC4 and AES-256)
+// and archival PDFs keep them, and "--page-mode bookmarks" opens the PDF with them.
+TEST_F(CommandLineTest, BookmarksNameEverySheetThatPrints)
+{
+    const struct
+    {
+        const char* name;
+        QStringList options;
+        QString password;
+        bool shown;
+    } cases[] = {
+        {"plain", {}, {}, false},
+        {"shown", {QStringLiteral("--page-mode"), QStringLiteral("bookmarks")}, {}, true},
+        {"rc4",
+         {QStringLiteral("--owner-password"), QStringLiteral("own"), QStringLiteral("--encryption"),
+          QStringLiteral("high"), QStringLiteral("--page-mode"), QStringLiteral("bookmarks")},
+         QStringLiteral("own"),
+         true},
+        {"aes",
+         {QStringLiteral("--owner-password"), QStringLiteral("own"),
+          QStringLiteral("--user-password"), QStringLiteral("open"), QStringLiteral("--encryption"),
+          QStringLiteral("aes256")},
+         QStringLiteral("open"),
+         false},
+        {"pdfa", {QStringLiteral("--pdfa")}, {}, false},
+    };
+    const QStringList expected{QStringLiteral("Übersicht@1"), QStringLiteral("数据@3"),
+                               QStringLiteral("Last, one@4")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = scratch.file(QString::fromLatin1(c.name));
+        QDir().mkpath(folder);
+        const ProgramRun run = convert(QStringList{QStringLiteral("-o"), folder} + c.options
+                                       << fixture("navigation.xlsx"));
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        const QString pdf = folder + QStringLiteral("/navigation.pdf");
+        EXPECT_EQ(bookmarksOf(pdf, c.password), expected);
+        QStringList decrypt{QStringLiteral("qpdf"), QStringLiteral("--qdf"),
+                            QStringLiteral("--decrypt")};
+        if (!c.password.isEmpty())
+            decrypt << QStringLiteral("--password=") + c.password;
+        const CommandOutput plain = runTool(decrypt << pdf << QStringLiteral("-"));
+        EXPECT_EQ(plain.output.contains(QStringLiteral("/PageMode /UseOutlines")), c.shown);
+    }
+    // The pages the bookmarks point at hold their sheets.
+    const QString text =
+        runTool({QStringLiteral("pdftotext"), QStringLiteral("-f"), QStringLiteral("3"),
+                 QStringLiteral("-l"), QStringLiteral("4"),
+                 scratch.file(QStringLiteral("plain/navigation.pdf")), QStringLiteral("-")})
+            .output;
+    EXPECT_TRUE(text.contains(QStringLiteral("Chinese sheet"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Last sheet"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Hidden rates"))) << text.toStdString();
 }
 
 // In a batch the office prints each file while Ghostscript makes the PDF of the one

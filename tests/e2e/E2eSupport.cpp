@@ -108,6 +108,13 @@ ws["A1"] = "Shown overflowing sentence"; ws["B1"] = "Neighbour"
 ws["A3"] = "Upper line\nLower line"; ws.row_dimensions[3].height = 13
 ws["A3"].alignment = Alignment(wrap_text=True, vertical="bottom")
 wb.save(folder + "/hidden text.xlsx")
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Übersicht"
+for r in range(1, 81): ws.cell(row=r, column=1, value="Line %d" % r)
+ws = wb.create_sheet("Rates"); ws["A1"] = "Hidden rates"; ws.sheet_state = "hidden"
+ws = wb.create_sheet("数据"); ws["A1"] = "Chinese sheet"
+wb.create_sheet("Empty")
+ws = wb.create_sheet("Last, one"); ws["A1"] = "Last sheet"
+wb.save(folder + "/navigation.xlsx")
 wb = openpyxl.Workbook(); ws = wb.active; ws["A1"] = "Footer below"
 ws.oddFooter.center.text = "&Z&F"
 wb.save(folder + "/path footer.xlsx")

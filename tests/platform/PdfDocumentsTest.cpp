@@ -5,7 +5,12 @@
 
 #include "TestFiles.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -106,3 +111,92 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<HiddenCase>& row) { return row.param.name; });
 
 } // namespace
+
+namespace {
+
+// The bookmarks qpdf reads: "level title@page" each, top down.
+QStringList bookmarksOf(const QString& pdf)
+{
+    const QJsonArray top =
+        QJsonDocument::fromJson(runTool({QStringLiteral("qpdf"), QStringLiteral("--json"),
+                                         QStringLiteral("--json-key=outlines"), pdf})
+                                    .output.toUtf8())
+            .object()
+            .value(QStringLiteral("outlines"))
+            .toArray();
+    QStringList found;
+    std::function<void(const QJsonArray&, int)> walk = [&](const QJsonArray& items, int level) {
+        for (const QJsonValue& value : items) {
+            const QJsonObject item = value.toObject();
+            found << QStringLiteral("%1 %2@%3")
+                         .arg(level)
+                         .arg(item.value(QStringLiteral("title")).toString())
+                         .arg(item.value(QStringLiteral("destpageposfrom1")).toInt());
+            walk(item.value(QStringLiteral("kids")).toArray(), level + 1);
+        }
+    };
+    walk(top, 0);
+    return found;
+}
+
+// Three pages, each of one word.
+QString threePages(ScratchFolder& scratch)
+{
+    const QString page = scratch.file(QStringLiteral("page.pdf"));
+    const QString pages = scratch.file(QStringLiteral("pages.pdf"));
+    writeFile(page, courierPdf("BT /F1 12 Tf 60 705 Td (Page) Tj ET", "0 0 612 792"));
+    EXPECT_EQ(runTool({QStringLiteral("qpdf"), QStringLiteral("--empty"), QStringLiteral("--pages"),
+                       page, page, page, QStringLiteral("--"), pages})
+                  .exitCode,
+              0);
+    return pages;
+}
+
+} // namespace
+
+// Bookmarks nest by level (a level deeper than the one before allows is taken one
+// deeper), titles keep any script, a page the PDF lacks gets none, and the PDF stays
+// valid; the page mode shows them.
+TEST(PdfOutlineTest, BookmarksNestAndPointAtTheirPages)
+{
+    ScratchFolder scratch;
+    const QString pdf = threePages(scratch);
+    const PdfOutline outline{
+        {QStringLiteral("Übersicht"), 0, 0}, {QStringLiteral("Detail"), 1, 1},
+        {QStringLiteral("Deeper"), 1, 3},    {QStringLiteral("数据"), 2, 0},
+        {QStringLiteral("Gone"), 7, 0},      {QStringLiteral("Last, one"), 2, 0}};
+    const Result<int> added = PdfDocuments::addOutline(pdf, outline, true);
+    ASSERT_TRUE(added.ok()) << added.status().message().toStdString();
+    EXPECT_EQ(added.value(), 5);
+    EXPECT_EQ(bookmarksOf(pdf),
+              (QStringList{QStringLiteral("0 Übersicht@1"), QStringLiteral("1 Detail@2"),
+                           QStringLiteral("2 Deeper@2"), QStringLiteral("0 数据@3"),
+                           QStringLiteral("0 Last, one@3")}));
+    EXPECT_EQ(runTool({QStringLiteral("qpdf"), QStringLiteral("--check"), pdf}).exitCode, 0);
+    const QString plain =
+        runTool({QStringLiteral("qpdf"), QStringLiteral("--qdf"), pdf, QStringLiteral("-")}).output;
+    EXPECT_TRUE(plain.contains(QStringLiteral("/PageMode /UseOutlines")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("/Count 5"))) << "every bookmark shown";
+}
+
+// The outline travels beside the print as text; what is not an outline is refused,
+// and without bookmarks or a page mode the PDF is not touched.
+TEST(PdfOutlineTest, OutlineTextRoundTripsAndNothingIsWrittenWithoutIt)
+{
+    const PdfOutline outline{{QStringLiteral("Tab\t\"quoted\"\n"), 4, 0},
+                             {QStringLiteral("x"), 0, 2}};
+    const Result<PdfOutline> back = OutlineFromText(OutlineToText(outline));
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value(), outline);
+    for (const char* text :
+         {"", "{}", "[{\"title\": 1, \"page\": 0}]", "[{\"title\": \"a\", \"page\": -1}]"})
+        EXPECT_FALSE(OutlineFromText(text).ok()) << text;
+
+    ScratchFolder scratch;
+    const QString pdf = threePages(scratch);
+    const QByteArray before = readFile(pdf);
+    const Result<int> added = PdfDocuments::addOutline(pdf, {}, false);
+    ASSERT_TRUE(added.ok());
+    EXPECT_EQ(added.value(), 0);
+    EXPECT_EQ(readFile(pdf), before);
+}
