@@ -141,22 +141,14 @@ QByteArray openingPassword(const ConversionSettings& settings)
 
 // A PDF with pages missing is never passed off as the document: the count of the
 // print and of the PDF must agree.
-Status checkPageCount(const Result<int>& printed, const QString& pdf,
-                      const ConversionSettings& settings)
+// The PDF must hold every page the office printed.
+Status checkPageCount(int printed, int made)
 {
-    if (!printed.ok())
-        return Status::failure(QStringLiteral("the printed document could not be read back (%1)")
-                                   .arg(printed.status().message()));
-    const Result<int> made = PdfDocuments::pageCount(pdf, openingPassword(settings));
-    if (!made.ok())
-        return Status::failure(
-            QStringLiteral("Ghostscript wrote a PDF that cannot be read back (%1)")
-                .arg(made.status().message()));
-    if (made.value() != printed.value())
+    if (made != printed)
         return Status::failure(QStringLiteral("the PDF has %1 pages where the print had %2, "
                                               "so it was not saved")
-                                   .arg(made.value())
-                                   .arg(printed.value()));
+                                   .arg(made)
+                                   .arg(printed));
     return {};
 }
 
@@ -252,10 +244,9 @@ GhostscriptRun runGhostscript(const QString& print, const QString& sourcePath,
         argumentFile = file.value();
     }
     request.arguments = command.arguments(argumentFile);
-    // The printed document says how many pages were printed; Ghostscript reads it
-    // below and must write every one of them.
-    const std::optional<Result<int>> printedPages =
-        PdfDocuments::isPdf(print) ? std::optional(PdfDocuments::pageCount(print)) : std::nullopt;
+    // The office's print is a PDF (a picture's is PostScript): what is checked and
+    // restored below is read from it.
+    const bool printedPdf = PdfDocuments::isPdf(print);
     StageTimes::mark("pdfmarks");
     const ProcessOutcome outcome = services.processes.RunAndWait(request);
     StageTimes::mark("ghostscript");
@@ -307,33 +298,31 @@ GhostscriptRun runGhostscript(const QString& print, const QString& sourcePath,
             return run;
         }
     }
-    if (printedPages) {
-        const Result<int> restored =
-            PdfDocuments::restoreTextMaps(print, temporary.value(), openingPassword(settings));
-        if (!restored.ok()) {
-            removeRegistered(temporary.value());
-            result.failure = restored.status().message();
-            return run;
-        }
-        // Text that a clip hides, which Ghostscript leaves out, comes back invisible.
-        // Ghostscript's PDF is whole without it: when this fails, that PDF stays as
-        // it is rather than fail the file.
-        (void)PdfDocuments::restoreHiddenText(print, temporary.value(), openingPassword(settings));
-        const Status counted = checkPageCount(*printedPages, temporary.value(), settings);
+    // The office's print comes back into Ghostscript's PDF: the text of its fonts,
+    // the text a clip hides, and its bookmarks; the reader's first view is set. The
+    // PDF must hold every page the office printed.
+    const PdfOutline outline = printOutline(print);
+    if (printedPdf) {
+        const Result<PdfDocuments::FinishedPrint> finished = PdfDocuments::finishPrint(
+            print, temporary.value(), outline, settings.showBookmarks(), openingPassword(settings));
+        const Status counted =
+            finished.ok()
+                ? checkPageCount(finished.value().printedPages, finished.value().pages)
+                : Status::failure(QStringLiteral("the PDF could not be checked against the print "
+                                                 "(%1)")
+                                      .arg(finished.status().message()));
         if (!counted.ok()) {
             removeRegistered(temporary.value());
             result.failure = counted.message();
             return run;
         }
-    }
-    StageTimes::mark("checks");
-    // The office's bookmarks of the print, and the reader's first view. Ghostscript's
-    // PDF is whole without them: when they cannot be added it stays as it is.
-    const PdfOutline outline = printOutline(print);
-    if (!outline.empty() || settings.showBookmarks())
+    } else if (!outline.empty() || settings.showBookmarks()) {
+        // Ghostscript's PDF is whole without them: when they cannot be added it stays
+        // as it is.
         (void)PdfDocuments::addOutline(temporary.value(), outline, settings.showBookmarks(),
                                        openingPassword(settings));
-    StageTimes::mark("outline");
+    }
+    StageTimes::mark("checks");
     run.temporary = temporary.value();
     return run;
 }

@@ -177,6 +177,162 @@ QPDFObjectHandle toUnicodeStream(QPDF& document, const std::map<int, QByteArray>
     return QPDFObjectHandle::newStream(&document, cmap);
 }
 
+// Gives each Type 1 font of written that lost its ToUnicode map the map its glyphs
+// had in read (restoreTextMaps). Returns how many fonts got one.
+int applyTextMaps(QPDF& read, QPDF& written)
+{
+    // What each glyph of each font stood for in the document Ghostscript read.
+    std::map<std::pair<std::string, std::string>, QByteArray> meaning;
+    for (QPDFObjectHandle object : read.getAllObjects()) {
+        if (!isSimpleType1(object) || !object.hasKey("/ToUnicode"))
+            continue;
+        const std::map<int, QByteArray> texts = unicodeOf(object.getKey("/ToUnicode"));
+        for (const auto& [code, name] : glyphNames(object))
+            if (const auto text = texts.find(code); text != texts.end())
+                meaning[{familyOf(object), name}] = text->second;
+    }
+    if (meaning.empty())
+        return 0;
+    int restored = 0;
+    for (QPDFObjectHandle object : written.getAllObjects()) {
+        if (!isSimpleType1(object) || object.hasKey("/ToUnicode"))
+            continue;
+        std::map<int, QByteArray> texts;
+        for (const auto& [code, name] : glyphNames(object))
+            if (const auto text = meaning.find({familyOf(object), name}); text != meaning.end())
+                texts[code] = text->second;
+        if (texts.empty())
+            continue;
+        object.replaceKey("/ToUnicode", toUnicodeStream(written, texts));
+        ++restored;
+    }
+    return restored;
+}
+
+// Draws the text a clip hides on each page of read again, invisible, on the same
+// page of written (restoreHiddenText). Returns how many pages got text back.
+int applyHiddenText(QPDF& read, QPDF& written)
+{
+    std::vector<QPDFPageObjectHelper> from = QPDFPageDocumentHelper(read).getAllPages();
+    std::vector<QPDFPageObjectHelper> to = QPDFPageDocumentHelper(written).getAllPages();
+    if (from.size() != to.size())
+        return 0;
+    std::map<QPDFObjGen, QPDFObjectHandle> copied; // source font -> its copy in output
+    int restored = 0;
+    for (size_t i = 0; i < from.size(); ++i) {
+        const std::vector<HiddenText::Run> runs = HiddenText::HiddenRuns(from[i]);
+        if (runs.empty())
+            continue;
+        const QPDFObjectHandle::Rectangle a = from[i].getMediaBox().getArrayAsRectangle();
+        const QPDFObjectHandle::Rectangle b = to[i].getMediaBox().getArrayAsRectangle();
+        if (std::abs((a.urx - a.llx) - (b.urx - b.llx)) > 0.5 ||
+            std::abs((a.ury - a.lly) - (b.ury - b.lly)) > 0.5)
+            continue;
+
+        QPDFObjectHandle resources = to[i].getAttribute("/Resources", true);
+        if (!resources.isDictionary()) {
+            resources = QPDFObjectHandle::newDictionary();
+            to[i].getObjectHandle().replaceKey("/Resources", resources);
+        }
+        QPDFObjectHandle fonts = resources.getKey("/Font");
+        if (!fonts.isDictionary()) {
+            fonts = QPDFObjectHandle::newDictionary();
+            resources.replaceKey("/Font", fonts);
+        }
+        std::map<QPDFObjGen, std::string> names; // this page's names for the fonts
+        std::vector<std::string> fontNames;
+        for (const HiddenText::Run& run : runs) {
+            const QPDFObjGen id = run.font.getObjGen();
+            auto name = names.find(id);
+            if (name == names.end()) {
+                auto copy = copied.find(id);
+                if (copy == copied.end())
+                    copy = copied.emplace(id, written.copyForeignObject(run.font)).first;
+                std::string fresh;
+                for (int n = static_cast<int>(names.size()) + 1;
+                     fresh.empty() || fonts.hasKey(fresh); ++n)
+                    fresh = "/TabloriaHidden" + std::to_string(n);
+                fonts.replaceKey(fresh, copy->second);
+                name = names.emplace(id, fresh).first;
+            }
+            fontNames.push_back(name->second);
+        }
+        to[i].addPageContents(
+            QPDFObjectHandle::newStream(
+                &written, HiddenText::InvisibleText(runs, fontNames, b.llx - a.llx, b.lly - a.lly)),
+            true);
+        ++restored;
+    }
+    return restored;
+}
+
+// Gives document the bookmarks of outline and, with showOutline, the page mode that
+// shows them (addOutline). Returns how many bookmarks it holds.
+int applyOutline(QPDF& document, const PdfOutline& outline, bool showOutline)
+{
+    const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();
+    QPDFObjectHandle root = document.getRoot();
+    QPDFObjectHandle top =
+        document.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+    // The open branches from the top down, each with how many bookmarks it holds
+    // (all of them shown: a reader opens every branch).
+    struct Branch
+    {
+        QPDFObjectHandle item;
+        int level;
+        int count;
+    };
+    std::vector<Branch> branches{{top, -1, 0}};
+    const auto close = [](Branch& branch) {
+        if (branch.count > 0)
+            branch.item.replaceKey("/Count", QPDFObjectHandle::newInteger(branch.count));
+    };
+    int added = 0;
+    for (const PdfBookmark& bookmark : outline) {
+        if (bookmark.page < 0 || static_cast<size_t>(bookmark.page) >= pages.size())
+            continue;
+        const int level = std::min(bookmark.level, branches.back().level + 1);
+        while (branches.back().level >= level) {
+            close(branches.back());
+            branches.pop_back();
+        }
+        QPDFPageObjectHelper page = pages[static_cast<size_t>(bookmark.page)];
+        const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
+        QPDFObjectHandle destination = QPDFObjectHandle::newArray(
+            {page.getObjectHandle(), QPDFObjectHandle::newName("/XYZ"),
+             QPDFObjectHandle::newReal(box.llx, 2), QPDFObjectHandle::newReal(box.ury, 2),
+             QPDFObjectHandle::newInteger(0)});
+        QPDFObjectHandle item = document.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(bookmark.title.toStdString()));
+        item.replaceKey("/Dest", destination);
+        Branch& parent = branches.back();
+        item.replaceKey("/Parent", parent.item);
+        if (parent.item.hasKey("/Last")) {
+            QPDFObjectHandle previous = parent.item.getKey("/Last");
+            previous.replaceKey("/Next", item);
+            item.replaceKey("/Prev", previous);
+        } else {
+            parent.item.replaceKey("/First", item);
+        }
+        parent.item.replaceKey("/Last", item);
+        for (Branch& open : branches)
+            ++open.count;
+        branches.push_back({item, level, 0});
+        ++added;
+    }
+    while (branches.size() > 1) {
+        close(branches.back());
+        branches.pop_back();
+    }
+    if (added > 0) {
+        top.replaceKey("/Count", QPDFObjectHandle::newInteger(branches.front().count));
+        root.replaceKey("/Outlines", top);
+    }
+    if (showOutline)
+        root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+    return added;
+}
+
 } // namespace
 
 namespace PdfDocuments {
@@ -229,35 +385,9 @@ Result<int> restoreTextMaps(const QString& source, const QString& output,
                             const QByteArray& password)
 {
     try {
-        // What each glyph of each font stood for in the document Ghostscript read.
-        std::map<std::pair<std::string, std::string>, QByteArray> meaning;
         const std::shared_ptr<QPDF> read = openDocument(source, {});
-        for (QPDFObjectHandle object : read->getAllObjects()) {
-            if (!isSimpleType1(object) || !object.hasKey("/ToUnicode"))
-                continue;
-            const std::map<int, QByteArray> texts = unicodeOf(object.getKey("/ToUnicode"));
-            for (const auto& [code, name] : glyphNames(object))
-                if (const auto text = texts.find(code); text != texts.end())
-                    meaning[{familyOf(object), name}] = text->second;
-        }
-        if (meaning.empty())
-            return 0;
-
         const std::shared_ptr<QPDF> written = openDocument(output, password);
-        int restored = 0;
-        for (QPDFObjectHandle object : written->getAllObjects()) {
-            if (!isSimpleType1(object) || object.hasKey("/ToUnicode"))
-                continue;
-            std::map<int, QByteArray> texts;
-            for (const auto& [code, name] : glyphNames(object))
-                if (const auto text = meaning.find({familyOf(object), name}); text != meaning.end())
-                    texts[code] = text->second;
-            if (texts.empty())
-                continue;
-            object.replaceKey("/ToUnicode", toUnicodeStream(*written, texts));
-            ++restored;
-        }
-        return writeChanged(*written, output, restored);
+        return writeChanged(*written, output, applyTextMaps(*read, *written));
     } catch (const std::exception& e) {
         return Status::failure(
             QStringLiteral("the text of %1 could not be restored: %2").arg(output, reason(e)));
@@ -270,62 +400,61 @@ Result<int> restoreHiddenText(const QString& source, const QString& output,
     try {
         const std::shared_ptr<QPDF> read = openDocument(source, {});
         const std::shared_ptr<QPDF> written = openDocument(output, password);
-        std::vector<QPDFPageObjectHelper> from = QPDFPageDocumentHelper(*read).getAllPages();
-        std::vector<QPDFPageObjectHelper> to = QPDFPageDocumentHelper(*written).getAllPages();
-        if (from.size() != to.size())
-            return 0;
-        std::map<QPDFObjGen, QPDFObjectHandle> copied; // source font -> its copy in output
-        int restored = 0;
-        for (size_t i = 0; i < from.size(); ++i) {
-            const std::vector<HiddenText::Run> runs = HiddenText::HiddenRuns(from[i]);
-            if (runs.empty())
-                continue;
-            const QPDFObjectHandle::Rectangle a = from[i].getMediaBox().getArrayAsRectangle();
-            const QPDFObjectHandle::Rectangle b = to[i].getMediaBox().getArrayAsRectangle();
-            if (std::abs((a.urx - a.llx) - (b.urx - b.llx)) > 0.5 ||
-                std::abs((a.ury - a.lly) - (b.ury - b.lly)) > 0.5)
-                continue;
-
-            QPDFObjectHandle resources = to[i].getAttribute("/Resources", true);
-            if (!resources.isDictionary()) {
-                resources = QPDFObjectHandle::newDictionary();
-                to[i].getObjectHandle().replaceKey("/Resources", resources);
-            }
-            QPDFObjectHandle fonts = resources.getKey("/Font");
-            if (!fonts.isDictionary()) {
-                fonts = QPDFObjectHandle::newDictionary();
-                resources.replaceKey("/Font", fonts);
-            }
-            std::map<QPDFObjGen, std::string> names; // this page's names for the fonts
-            std::vector<std::string> fontNames;
-            for (const HiddenText::Run& run : runs) {
-                const QPDFObjGen id = run.font.getObjGen();
-                auto name = names.find(id);
-                if (name == names.end()) {
-                    auto copy = copied.find(id);
-                    if (copy == copied.end())
-                        copy = copied.emplace(id, written->copyForeignObject(run.font)).first;
-                    std::string fresh;
-                    for (int n = static_cast<int>(names.size()) + 1;
-                         fresh.empty() || fonts.hasKey(fresh); ++n)
-                        fresh = "/TabloriaHidden" + std::to_string(n);
-                    fonts.replaceKey(fresh, copy->second);
-                    name = names.emplace(id, fresh).first;
-                }
-                fontNames.push_back(name->second);
-            }
-            to[i].addPageContents(
-                QPDFObjectHandle::newStream(
-                    written.get(),
-                    HiddenText::InvisibleText(runs, fontNames, b.llx - a.llx, b.lly - a.lly)),
-                true);
-            ++restored;
-        }
-        return writeChanged(*written, output, restored);
+        return writeChanged(*written, output, applyHiddenText(*read, *written));
     } catch (const std::exception& e) {
         return Status::failure(QStringLiteral("the hidden text of %1 could not be restored: %2")
                                    .arg(output, reason(e)));
     }
+}
+
+Result<FinishedPrint> finishPrint(const QString& print, const QString& output,
+                                  const PdfOutline& outline, bool showOutline,
+                                  const QByteArray& password)
+{
+    FinishedPrint finished;
+    std::shared_ptr<QPDF> read;
+    std::shared_ptr<QPDF> written;
+    try {
+        read = openDocument(print, {});
+        finished.printedPages =
+            static_cast<int>(QPDFPageDocumentHelper(*read).getAllPages().size());
+    } catch (const std::exception& e) {
+        return Status::failure(
+            QStringLiteral("%1 cannot be read as a PDF: %2").arg(print, reason(e)));
+    }
+    try {
+        written = openDocument(output, password);
+        finished.pages = static_cast<int>(QPDFPageDocumentHelper(*written).getAllPages().size());
+    } catch (const std::exception& e) {
+        return Status::failure(
+            QStringLiteral("%1 cannot be read as a PDF: %2").arg(output, reason(e)));
+    }
+    // Ghostscript's PDF is whole without what follows: a step that fails leaves
+    // the PDF as Ghostscript wrote it, but for the steps before.
+    int changes = 0;
+    try {
+        finished.textMaps = applyTextMaps(*read, *written);
+        changes += finished.textMaps;
+    } catch (const std::exception&) {
+    }
+    try {
+        finished.hiddenTextPages = applyHiddenText(*read, *written);
+        changes += finished.hiddenTextPages;
+    } catch (const std::exception&) {
+    }
+    try {
+        finished.bookmarks = applyOutline(*written, outline, showOutline);
+        changes += finished.bookmarks + (showOutline ? 1 : 0);
+    } catch (const std::exception&) {
+    }
+    try {
+        if (const Result<int> saved = writeChanged(*written, output, changes); !saved.ok())
+            return saved.status();
+    } catch (const std::exception& e) {
+        return Status::failure(
+            QStringLiteral("the text of %1 could not be restored: %2").arg(output, reason(e)));
+    }
+    return finished;
 }
 
 Result<int> addOutline(const QString& output, const PdfOutline& outline, bool showOutline,
@@ -335,68 +464,7 @@ Result<int> addOutline(const QString& output, const PdfOutline& outline, bool sh
         return 0;
     try {
         const std::shared_ptr<QPDF> document = openDocument(output, password);
-        const std::vector<QPDFPageObjectHelper> pages =
-            QPDFPageDocumentHelper(*document).getAllPages();
-        QPDFObjectHandle root = document->getRoot();
-        QPDFObjectHandle top =
-            document->makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
-        // The open branches from the top down, each with how many bookmarks it holds
-        // (all of them shown: a reader opens every branch).
-        struct Branch
-        {
-            QPDFObjectHandle item;
-            int level;
-            int count;
-        };
-        std::vector<Branch> branches{{top, -1, 0}};
-        const auto close = [](Branch& branch) {
-            if (branch.count > 0)
-                branch.item.replaceKey("/Count", QPDFObjectHandle::newInteger(branch.count));
-        };
-        int added = 0;
-        for (const PdfBookmark& bookmark : outline) {
-            if (bookmark.page < 0 || static_cast<size_t>(bookmark.page) >= pages.size())
-                continue;
-            const int level = std::min(bookmark.level, branches.back().level + 1);
-            while (branches.back().level >= level) {
-                close(branches.back());
-                branches.pop_back();
-            }
-            QPDFPageObjectHelper page = pages[static_cast<size_t>(bookmark.page)];
-            const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
-            QPDFObjectHandle destination = QPDFObjectHandle::newArray(
-                {page.getObjectHandle(), QPDFObjectHandle::newName("/XYZ"),
-                 QPDFObjectHandle::newReal(box.llx, 2), QPDFObjectHandle::newReal(box.ury, 2),
-                 QPDFObjectHandle::newInteger(0)});
-            QPDFObjectHandle item = document->makeIndirectObject(QPDFObjectHandle::newDictionary());
-            item.replaceKey("/Title",
-                            QPDFObjectHandle::newUnicodeString(bookmark.title.toStdString()));
-            item.replaceKey("/Dest", destination);
-            Branch& parent = branches.back();
-            item.replaceKey("/Parent", parent.item);
-            if (parent.item.hasKey("/Last")) {
-                QPDFObjectHandle previous = parent.item.getKey("/Last");
-                previous.replaceKey("/Next", item);
-                item.replaceKey("/Prev", previous);
-            } else {
-                parent.item.replaceKey("/First", item);
-            }
-            parent.item.replaceKey("/Last", item);
-            for (Branch& open : branches)
-                ++open.count;
-            branches.push_back({item, level, 0});
-            ++added;
-        }
-        while (branches.size() > 1) {
-            close(branches.back());
-            branches.pop_back();
-        }
-        if (added > 0) {
-            top.replaceKey("/Count", QPDFObjectHandle::newInteger(branches.front().count));
-            root.replaceKey("/Outlines", top);
-        }
-        if (showOutline)
-            root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+        const int added = applyOutline(*document, outline, showOutline);
         if (const Status saved = writeDocument(*document, output); !saved.ok())
             return saved;
         return added;

@@ -54,4 +54,23 @@ Result<int> restoreHiddenText(const QString& source, const QString& output,
 Result<int> addOutline(const QString& output, const PdfOutline& outline, bool showOutline,
                        const QByteArray& password = {});
 
+// What finishPrint did to the PDF that Ghostscript made of a print.
+struct FinishedPrint
+{
+    int printedPages = 0;    // the print's pages
+    int pages = 0;           // the PDF's pages, as Ghostscript wrote them
+    int textMaps = 0;        // fonts that got their text back (restoreTextMaps)
+    int hiddenTextPages = 0; // pages that got their hidden text back (restoreHiddenText)
+    int bookmarks = 0;       // bookmarks added (addOutline)
+};
+
+// What restoreTextMaps, restoreHiddenText and addOutline do, all at once: print and
+// output are each read once and output is written once, when anything changed.
+// Ghostscript's PDF is whole without them: one that fails leaves its part out and
+// the others go on. Fails only when either file cannot be read, or output cannot
+// be written.
+Result<FinishedPrint> finishPrint(const QString& print, const QString& output,
+                                  const PdfOutline& outline, bool showOutline,
+                                  const QByteArray& password = {});
+
 } // namespace PdfDocuments

@@ -591,7 +591,7 @@ private slots:
         QCOMPARE(alternate->size().expandedTo(alternate->sizeHint()), alternate->size());
         const QList<std::pair<int, QStringList>> lists{
             {AdvancedPage::IDC_PAGE_LAYOUT, {"Continuous"}},
-            {AdvancedPage::IDC_PAGE_MODE, {"Normal"}},
+            {AdvancedPage::IDC_PAGE_MODE, {"Bookmarks", "Normal"}},
             {AdvancedPage::IDC_DOCUMENT_COMPRESSION, {"Flate", "LZW"}},
             {AdvancedPage::IDC_IMAGE_COMPRESSION, {"Flate", "JPEG", "Automatic"}},
             {AdvancedPage::IDC_JPEG_QUALITY, {"Minimum", "Low", "Medium", "Maximum"}},
@@ -605,11 +605,17 @@ private slots:
             for (int i = 0; i < combo->count(); ++i)
                 shown << combo->itemText(i);
             QCOMPARE(shown, items);
-            QCOMPARE(combo->currentIndex(), 0);
+            // The sorted page modes start at "Normal", the others at their first item.
+            QCOMPARE(combo->currentText(),
+                     id == AdvancedPage::IDC_PAGE_MODE ? QStringLiteral("Normal") : items.first());
         }
         QCOMPARE(a.IsDlgButtonChecked(AdvancedPage::IDC_EMF_RENDERING), 0);
         const ConversionSettings defaults = h.dialog->optionsPage().CaptureSettings();
         QCOMPARE(defaults, ConversionSettings{});
+        QVERIFY(!defaults.showBookmarks());
+        auto* modes = qobject_cast<QComboBox*>(a.GetDlgItem(AdvancedPage::IDC_PAGE_MODE));
+        modes->setCurrentIndex(modes->findText(QStringLiteral("Bookmarks")));
+        QVERIFY(h.dialog->optionsPage().CaptureSettings().showBookmarks());
     }
 
     // What the user typed reaches the run exactly, whatever tab is shown, and
