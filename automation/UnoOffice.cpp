@@ -22,12 +22,17 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/drawing/XDrawPage.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/task/PasswordRequest.hpp>
@@ -263,11 +268,33 @@ sal_Int32 printedPages(const Reference<view::XRenderable>& renderable, const uno
                                         properties({property("IsPrinter", uno::Any(true))}));
 }
 
+// Whether a sheet holds anything that prints: a cell with content, or a drawing
+// (a chart sheet holds no cell).
+bool holdsPrintableContent(const Reference<uno::XInterface>& sheet)
+{
+    const Reference<sheet::XCellRangesQuery> cells(sheet, uno::UNO_QUERY_THROW);
+    const Reference<sheet::XSheetCellRanges> found =
+        cells->queryContentCells(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
+                                 sheet::CellFlags::STRING | sheet::CellFlags::FORMULA);
+    if (found.is() && found->getRangeAddresses().getLength() > 0)
+        return true;
+    const Reference<drawing::XDrawPageSupplier> drawings(sheet, uno::UNO_QUERY);
+    if (!drawings.is())
+        return false;
+    // A sheet's drawings are still reached through its own draw page.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const Reference<drawing::XDrawPage> page = drawings->getDrawPage();
+#pragma GCC diagnostic pop
+    return page.is() && page->getCount() > 0;
+}
+
 // One bookmark a visible sheet that prints a page, at its first page. The office
 // prints the sheets one after another, so a sheet's first page follows the pages
-// of the sheets before it; when the sheets' own counts do not add up to the
-// workbook's, the sheets cannot be told apart by their pages and there is no
-// outline rather than a wrong one.
+// of the sheets before it. The office counts one page for a sheet that prints
+// none, so a sheet of one page counts only when it holds something to print; when
+// the sheets' counts still do not add up to the workbook's, the sheets cannot be
+// told apart by their pages and there is no outline rather than a wrong one.
 PdfOutline measuredSheetOutline(const Reference<lang::XComponent>& component)
 {
     const Reference<sheet::XSpreadsheetDocument> workbook(component, uno::UNO_QUERY);
@@ -277,24 +304,38 @@ PdfOutline measuredSheetOutline(const Reference<lang::XComponent>& component)
     const sal_Int32 total =
         printedPages(renderable, uno::Any(Reference<uno::XInterface>(component, uno::UNO_QUERY)));
     const Reference<container::XIndexAccess> sheets(workbook->getSheets(), uno::UNO_QUERY_THROW);
-    PdfOutline outline;
-    sal_Int32 page = 0;
+    struct Sheet
+    {
+        QString name;
+        sal_Int32 pages;
+    };
+    std::vector<Sheet> printed;
+    sal_Int32 sum = 0;
     for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
         const Reference<beans::XPropertySet> sheet(sheets->getByIndex(i), uno::UNO_QUERY_THROW);
         bool visible = true;
         sheet->getPropertyValue(rtl::OUString("IsVisible")) >>= visible;
         if (!visible)
             continue;
-        const sal_Int32 pages =
-            printedPages(renderable, uno::Any(Reference<uno::XInterface>(sheet, uno::UNO_QUERY)));
+        const Reference<uno::XInterface> object(sheet, uno::UNO_QUERY);
+        sal_Int32 pages = printedPages(renderable, uno::Any(object));
+        if (pages == 1 && !holdsPrintableContent(object))
+            pages = 0;
+        sum += std::max<sal_Int32>(pages, 0);
         if (pages > 0)
-            outline.push_back(
+            printed.push_back(
                 {fromOUString(Reference<container::XNamed>(sheet, uno::UNO_QUERY_THROW)->getName()),
-                 static_cast<int>(page), 0});
-        page += std::max<sal_Int32>(pages, 0);
+                 pages});
     }
-    if (page != total)
+    // A workbook of one sheet needs no counting: its bookmark is its first page.
+    if (sum != total && !(printed.size() == 1 && total > 0))
         return {};
+    PdfOutline outline;
+    int page = 0;
+    for (const Sheet& sheet : printed) {
+        outline.push_back({sheet.name, page, 0});
+        page += static_cast<int>(sheet.pages);
+    }
     return outline;
 }
 
