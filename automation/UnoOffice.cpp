@@ -32,6 +32,7 @@
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XPrintAreas.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
@@ -281,7 +282,7 @@ bool holdsPrintableContent(const Reference<uno::XInterface>& sheet)
     const Reference<drawing::XDrawPageSupplier> drawings(sheet, uno::UNO_QUERY);
     if (!drawings.is())
         return false;
-    // A sheet's drawings are still reached through its own draw page.
+        // A sheet's drawings are still reached through its own draw page.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     const Reference<drawing::XDrawPage> page = drawings->getDrawPage();
@@ -289,11 +290,28 @@ bool holdsPrintableContent(const Reference<uno::XInterface>& sheet)
     return page.is() && page->getCount() > 0;
 }
 
-// One bookmark a visible sheet that prints a page, at its first page. The office
-// prints the sheets one after another, so a sheet's first page follows the pages
-// of the sheets before it. The office counts one page for a sheet that prints
-// none, so a sheet of one page counts only when it holds something to print; when
-// the sheets' counts still do not add up to the workbook's, the sheets cannot be
+// A sheet's name as a bookmark's title, as the office's own export writes it: a
+// run of spaces is one space.
+QString bookmarkTitle(const QString& name)
+{
+    QString title;
+    for (const QChar c : name)
+        if (c != QLatin1Char(' ') || !title.endsWith(QLatin1Char(' ')))
+            title += c;
+    return title;
+}
+
+// One bookmark a sheet that prints a page, at its first page, in the order of the
+// pages. The office prints the sheets one after another, so a sheet's first page
+// follows the pages of the sheets before it; it counts each sheet's pages when
+// asked for that sheet alone. Three things make the counts need care:
+// - the office counts one page for a sheet that prints none, so a sheet of one
+//   page counts only when it holds something to print;
+// - a hidden sheet prints only when a print area is set on it (failing that, the
+//   visible sheets alone are tried, then all sheets);
+// - a workbook whose sheets print nothing still prints one empty page, which the
+//   office gives to its last sheet.
+// When the counts still do not add up to the workbook's pages, the sheets cannot be
 // told apart by their pages and there is no outline rather than a wrong one.
 PdfOutline measuredSheetOutline(const Reference<lang::XComponent>& component)
 {
@@ -307,36 +325,53 @@ PdfOutline measuredSheetOutline(const Reference<lang::XComponent>& component)
     struct Sheet
     {
         QString name;
-        sal_Int32 pages;
+        bool visible = true;
+        bool printsHidden = false;
+        sal_Int32 pages = 0;
     };
-    std::vector<Sheet> printed;
-    sal_Int32 sum = 0;
+    std::vector<Sheet> all;
     for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
         const Reference<beans::XPropertySet> sheet(sheets->getByIndex(i), uno::UNO_QUERY_THROW);
-        bool visible = true;
-        sheet->getPropertyValue(rtl::OUString("IsVisible")) >>= visible;
-        if (!visible)
-            continue;
+        Sheet counted;
+        counted.name =
+            fromOUString(Reference<container::XNamed>(sheet, uno::UNO_QUERY_THROW)->getName());
+        sheet->getPropertyValue(rtl::OUString("IsVisible")) >>= counted.visible;
+        // A hidden sheet prints when a print area is set on it.
+        counted.printsHidden =
+            !counted.visible && Reference<sheet::XPrintAreas>(sheet, uno::UNO_QUERY_THROW)
+                                        ->getPrintAreas()
+                                        .getLength() > 0;
         const Reference<uno::XInterface> object(sheet, uno::UNO_QUERY);
-        sal_Int32 pages = printedPages(renderable, uno::Any(object));
-        if (pages == 1 && !holdsPrintableContent(object))
-            pages = 0;
-        sum += std::max<sal_Int32>(pages, 0);
-        if (pages > 0)
-            printed.push_back(
-                {fromOUString(Reference<container::XNamed>(sheet, uno::UNO_QUERY_THROW)->getName()),
-                 pages});
+        counted.pages = std::max<sal_Int32>(printedPages(renderable, uno::Any(object)), 0);
+        if (counted.pages == 1 && !holdsPrintableContent(object))
+            counted.pages = 0;
+        all.push_back(counted);
     }
-    // A workbook of one sheet needs no counting: its bookmark is its first page.
-    if (sum != total && !(printed.size() == 1 && total > 0))
-        return {};
-    PdfOutline outline;
-    int page = 0;
-    for (const Sheet& sheet : printed) {
-        outline.push_back({sheet.name, page, 0});
-        page += static_cast<int>(sheet.pages);
-    }
-    return outline;
+    enum class Hidden
+    {
+        WithPrintArea,
+        None,
+        All
+    };
+    const auto outlineOf = [&all](Hidden hidden) {
+        PdfOutline outline;
+        sal_Int32 page = 0;
+        for (const Sheet& sheet : all) {
+            const bool counts = sheet.visible || hidden == Hidden::All ||
+                                (hidden == Hidden::WithPrintArea && sheet.printsHidden);
+            if (!counts || sheet.pages == 0)
+                continue;
+            outline.push_back({bookmarkTitle(sheet.name), static_cast<int>(page), 0});
+            page += sheet.pages;
+        }
+        return std::pair{outline, page};
+    };
+    for (const Hidden hidden : {Hidden::WithPrintArea, Hidden::None, Hidden::All})
+        if (auto [outline, pages] = outlineOf(hidden); pages == total)
+            return outline;
+    if (auto [outline, pages] = outlineOf(Hidden::None); pages == 0 && total > 0 && !all.empty())
+        return {{bookmarkTitle(all.back().name), 0, 0}};
+    return {};
 }
 
 std::vector<rtl::OUString> printRanges(const Reference<lang::XComponent>& component)

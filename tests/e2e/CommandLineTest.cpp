@@ -142,9 +142,10 @@ QStringList bookmarksOf(const QString& pdf, const QString& password = {})
     return found;
 }
 
-// Every sheet that prints a page has a bookmark, named as the sheet and pointing at
-// its first page; hidden and empty sheets have none. Encrypted (RC4 and AES-256)
-// and archival PDFs keep them, and "--page-mode bookmarks" opens the PDF with them.
+// Every sheet that prints a page has a bookmark, named as the sheet (a run of spaces
+// as one, as the office's export writes it) and pointing at its first page; empty
+// sheets, and hidden sheets without a print area, print nothing and have none. Encrypted (RC4 and
+// AES-256) and archival PDFs keep them, and "--page-mode bookmarks" opens the PDF with them.
 TEST_F(CommandLineTest, BookmarksNameEverySheetThatPrints)
 {
     const struct
@@ -170,7 +171,7 @@ TEST_F(CommandLineTest, BookmarksNameEverySheetThatPrints)
         {"pdfa", {QStringLiteral("--pdfa")}, {}, false},
     };
     const QStringList expected{QStringLiteral("Übersicht@1"), QStringLiteral("数据@3"),
-                               QStringLiteral("Last, one@4")};
+                               QStringLiteral("Last, one@4"), QStringLiteral("Master@5")};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString folder = scratch.file(QString::fromLatin1(c.name));
@@ -190,11 +191,12 @@ TEST_F(CommandLineTest, BookmarksNameEverySheetThatPrints)
     // The pages the bookmarks point at hold their sheets.
     const QString text =
         runTool({QStringLiteral("pdftotext"), QStringLiteral("-f"), QStringLiteral("3"),
-                 QStringLiteral("-l"), QStringLiteral("4"),
+                 QStringLiteral("-l"), QStringLiteral("5"),
                  scratch.file(QStringLiteral("plain/navigation.pdf")), QStringLiteral("-")})
             .output;
     EXPECT_TRUE(text.contains(QStringLiteral("Chinese sheet"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Last sheet"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Printed master"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Hidden rates"))) << text.toStdString();
 }
 

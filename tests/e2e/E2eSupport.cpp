@@ -113,7 +113,9 @@ for r in range(1, 81): ws.cell(row=r, column=1, value="Line %d" % r)
 ws = wb.create_sheet("Rates"); ws["A1"] = "Hidden rates"; ws.sheet_state = "hidden"
 ws = wb.create_sheet("数据"); ws["A1"] = "Chinese sheet"
 wb.create_sheet("Empty")
-ws = wb.create_sheet("Last, one"); ws["A1"] = "Last sheet"
+ws = wb.create_sheet("Last,  one"); ws["A1"] = "Last sheet"
+ws = wb.create_sheet("Master"); ws["A1"] = "Printed master"; ws.sheet_state = "hidden"
+ws.print_area = "A1:B2"
 wb.save(folder + "/navigation.xlsx")
 wb = openpyxl.Workbook(); ws = wb.active; ws["A1"] = "Footer below"
 ws.oddFooter.center.text = "&Z&F"
