@@ -245,14 +245,15 @@ private:
         return printed;
     }
 
-    // The sheets' bookmarks go beside the print's file, for the PDF made of it. A
-    // workbook that cannot be measured still prints: its PDF has no bookmarks then.
+    // The sheets' bookmarks and the links go beside the print's file, for the PDF
+    // made of it. A workbook that cannot be measured still prints: its PDF has no
+    // bookmarks and links then.
     void writeOutline(const QString& path)
     {
         (void)PrivateFile::remove(path);
-        const Result<PdfOutline> outline = m_session->office.printedOutline(m_document);
-        if (outline.ok() && !outline.value().empty())
-            (void)PrivateFile::write(path, OutlineToText(outline.value()));
+        const Result<PrintNavigation> navigation = m_session->office.printedNavigation(m_document);
+        if (navigation.ok() && !navigation.value().empty())
+            (void)PrivateFile::write(path, NavigationToText(navigation.value()));
     }
 
     OfficeDocument m_document;

@@ -46,9 +46,9 @@ inline constexpr DispId Quit = 0x12E;      // Application, method
 // PrintOut prints all sheets of a workbook as one job on ActivePrinter, or, when
 // that is left out, on the printer that is the user's default at the moment of the
 // call. With PrToFileName, the job still goes to the printer; the bookmarks of the
-// printed sheets (Office::printedOutline) are written beside that name, in the file
-// OutlineFileOf names (PdfOutline.h), for the PDF made of the print. Quit closes the
-// workbooks of the server; the office stays for the run.
+// printed sheets and the links (Office::printedNavigation) are written beside that name, in the
+// file OutlineFileOf names (PdfOutline.h), for the PDF made of the print. Quit closes the workbooks
+// of the server; the office stays for the run.
 //
 // Only what the converters pass is accepted: updating links, opening for writing, a
 // text format, a print range, more than one copy, a preview or printing to a file are

@@ -60,12 +60,14 @@ public:
     // is ignored.
     virtual void close(OfficeDocument document) = 0;
 
-    // The bookmarks of the document as print() prints it: for a workbook, one a
-    // sheet that prints a page, named as the sheet and pointing at its first page,
-    // in the order of the pages. Empty for a document the office gives none for.
-    virtual Result<PdfOutline> printedOutline(OfficeDocument document)
+    // The bookmarks and links of the document as print() prints it, as the office's
+    // own PDF export has them: for a workbook, a bookmark for each sheet that prints
+    // a page, named as the sheet and pointing at its first page, in the order of the
+    // pages, and every hyperlink. Nothing is followed or fetched. Empty for a
+    // document the office gives none for.
+    virtual Result<PrintNavigation> printedNavigation(OfficeDocument document)
     {
         (void)document;
-        return PdfOutline();
+        return PrintNavigation();
     }
 };

@@ -3,11 +3,13 @@
 #include "BackgroundProcess.h"
 #include "OfficeProcess.h"
 #include "OwnFiles.h"
+#include "PdfDocuments.h"
 #include "UniqueFd.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <com/sun/star/awt/Size.hpp>
@@ -19,6 +21,8 @@
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/connection/XConnection.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
@@ -27,6 +31,7 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
@@ -40,8 +45,11 @@
 #include <com/sun/star/task/XInteractionAbort.hpp>
 #include <com/sun/star/task/XInteractionApprove.hpp>
 #include <com/sun/star/task/XInteractionHandler.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XSearchDescriptor.hpp>
+#include <com/sun/star/util/XSearchable.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
 #include <com/sun/star/view/XRenderable.hpp>
 #include <cppuhelper/bootstrap.hxx>
@@ -313,7 +321,8 @@ QString bookmarkTitle(const QString& name)
 //   office gives to its last sheet.
 // When the counts still do not add up to the workbook's pages, the sheets cannot be
 // told apart by their pages and there is no outline rather than a wrong one.
-PdfOutline measuredSheetOutline(const Reference<lang::XComponent>& component)
+PdfOutline measuredSheetOutline(const Reference<lang::XComponent>& component,
+                                std::map<QString, int>& firstPages)
 {
     const Reference<sheet::XSpreadsheetDocument> workbook(component, uno::UNO_QUERY);
     const Reference<view::XRenderable> renderable(component, uno::UNO_QUERY);
@@ -353,7 +362,8 @@ PdfOutline measuredSheetOutline(const Reference<lang::XComponent>& component)
         None,
         All
     };
-    const auto outlineOf = [&all](Hidden hidden) {
+    const auto outlineOf = [&all, &firstPages](Hidden hidden) {
+        firstPages.clear();
         PdfOutline outline;
         sal_Int32 page = 0;
         for (const Sheet& sheet : all) {
@@ -362,6 +372,7 @@ PdfOutline measuredSheetOutline(const Reference<lang::XComponent>& component)
             if (!counts || sheet.pages == 0)
                 continue;
             outline.push_back({bookmarkTitle(sheet.name), static_cast<int>(page), 0});
+            firstPages[sheet.name] = static_cast<int>(page);
             page += sheet.pages;
         }
         return std::pair{outline, page};
@@ -372,6 +383,55 @@ PdfOutline measuredSheetOutline(const Reference<lang::XComponent>& component)
     if (auto [outline, pages] = outlineOf(Hidden::None); pages == 0 && total > 0 && !all.empty())
         return {{bookmarkTitle(all.back().name), 0, 0}};
     return {};
+}
+
+// Whether a workbook may hold a hyperlink: a cell whose text holds a link, or a
+// HYPERLINK() formula. Only such a workbook is exported for its links.
+bool mayHoldLinks(const Reference<lang::XComponent>& component)
+{
+    const Reference<sheet::XSpreadsheetDocument> workbook(component, uno::UNO_QUERY);
+    if (!workbook.is())
+        return false;
+    const Reference<container::XIndexAccess> sheets(workbook->getSheets(), uno::UNO_QUERY_THROW);
+    for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
+        const Reference<uno::XInterface> sheet(sheets->getByIndex(i), uno::UNO_QUERY_THROW);
+        const Reference<util::XSearchable> searchable(sheet, uno::UNO_QUERY_THROW);
+        const Reference<util::XSearchDescriptor> formulas = searchable->createSearchDescriptor();
+        formulas->setSearchString(rtl::OUString("HYPERLINK("));
+        Reference<beans::XPropertySet>(formulas, uno::UNO_QUERY_THROW)
+            ->setPropertyValue(rtl::OUString("SearchType"), uno::Any(sal_Int16(0)));
+        if (searchable->findFirst(formulas).is())
+            return true;
+        // A link in a cell's text makes it a cell of formatted text.
+        const Reference<sheet::XSheetCellRanges> rich =
+            Reference<sheet::XCellRangesQuery>(sheet, uno::UNO_QUERY_THROW)
+                ->queryContentCells(sheet::CellFlags::FORMATTED | sheet::CellFlags::EDITATTR);
+        if (!rich.is() || rich->getRangeAddresses().getLength() == 0)
+            continue;
+        const Reference<container::XEnumeration> cells = rich->getCells()->createEnumeration();
+        while (cells->hasMoreElements()) {
+            const Reference<text::XTextFieldsSupplier> fields(cells->nextElement(), uno::UNO_QUERY);
+            if (fields.is() && fields->getTextFields()->hasElements())
+                return true;
+        }
+    }
+    return false;
+}
+
+// The place inside the workbook that an internal link names ("#Sheet.A1",
+// "#'My sheet'!B2", "#Sheet"): the first page of that sheet, or -1.
+int internalTarget(const QString& uri, const std::map<QString, int>& firstPages)
+{
+    QString place = uri.mid(1);
+    QString sheet = place;
+    if (place.startsWith(QLatin1Char('\'')))
+        sheet = place.mid(1, place.indexOf(QLatin1Char('\''), 1) - 1);
+    else if (const qsizetype end = place.lastIndexOf(QRegularExpression(QStringLiteral("[.!]")));
+             end > 0)
+        sheet = place.left(end);
+    sheet.remove(QLatin1Char('$'));
+    const auto found = firstPages.find(sheet);
+    return found == firstPages.end() ? -1 : found->second;
 }
 
 std::vector<rtl::OUString> printRanges(const Reference<lang::XComponent>& component)
@@ -847,7 +907,7 @@ Status UnoOffice::print(OfficeDocument document, const QString& printer)
     }
 }
 
-Result<PdfOutline> UnoOffice::printedOutline(OfficeDocument document)
+Result<PrintNavigation> UnoOffice::printedNavigation(OfficeDocument document)
 {
     const auto found = d->documents.find(document);
     if (found == d->documents.end())
@@ -857,12 +917,47 @@ Result<PdfOutline> UnoOffice::printedOutline(OfficeDocument document)
         return Status::failure(
             QStringLiteral("LibreOffice no longer holds %1").arg(held.request.path));
     CallLimit limit(d->office().pid(), d->options().callLimit);
+    PrintNavigation navigation;
+    std::map<QString, int> firstPages;
+    sal_Int32 printed = 0;
     try {
-        return measuredSheetOutline(held.component);
+        navigation.bookmarks = measuredSheetOutline(held.component, firstPages);
+        if (!mayHoldLinks(held.component))
+            return navigation;
+        printed =
+            printedPages(Reference<view::XRenderable>(held.component, uno::UNO_QUERY_THROW),
+                         uno::Any(Reference<uno::XInterface>(held.component, uno::UNO_QUERY)));
     } catch (const uno::Exception& e) {
         return Status::failure(QStringLiteral("LibreOffice could not measure the sheets of %1: %2")
                                    .arg(held.request.path, fromOUString(e.Message)));
     }
+    // The office's own export lays the pages out as the print does and places every
+    // link as it should be: it is made in the office's private folder, its links are
+    // read, and it goes.
+    const QString exported = d->process.privateFolder() + QStringLiteral("/links.pdf");
+    try {
+        const Reference<frame::XStorable> storable(held.component, uno::UNO_QUERY_THROW);
+        storable->storeToURL(
+            toOUString(QUrl::fromLocalFile(exported).toString(QUrl::FullyEncoded)),
+            properties({property("FilterName", uno::Any(rtl::OUString("calc_pdf_Export")))}));
+    } catch (const uno::Exception&) {
+        QFile::remove(exported);
+        return navigation; // the bookmarks still go with the print
+    }
+    Result<std::vector<PdfLink>> links = PdfDocuments::readLinks(exported);
+    const Result<int> pages = PdfDocuments::pageCount(exported);
+    QFile::remove(exported);
+    // The links belong on the print's pages only when the export has the same ones.
+    if (!links.ok() || !pages.ok() || pages.value() != printed)
+        return navigation;
+    for (PdfLink& link : links.value())
+        if (link.uri.startsWith(QLatin1Char('#')))
+            if (const int page = internalTarget(link.uri, firstPages); page >= 0) {
+                link.targetPage = page;
+                link.uri.clear();
+            }
+    navigation.links = std::move(links).value();
+    return navigation;
 }
 
 void UnoOffice::close(OfficeDocument document)

@@ -42,7 +42,7 @@ public:
     Result<OfficeDocument> load(const OfficeLoad& request) override;
     Status print(OfficeDocument document, const QString& printer) override;
     void close(OfficeDocument document) override;
-    Result<PdfOutline> printedOutline(OfficeDocument document) override;
+    Result<PrintNavigation> printedNavigation(OfficeDocument document) override;
 
     // Ends the office of the run: closes every document, asks the office to end,
     // kills it when it does not, reaps it and lets the profile go. The owner of a run

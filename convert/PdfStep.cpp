@@ -96,15 +96,15 @@ void removeRegistered(const QString& path)
     RunRegistry::removeFile(path);
 }
 
-// The bookmarks that the office wrote beside the print; none when it wrote none, or
-// when they cannot be read.
-PdfOutline printOutline(const QString& print)
+// The bookmarks and links that the office wrote beside the print; none when it
+// wrote none, or when they cannot be read.
+PrintNavigation printNavigation(const QString& print)
 {
     QFile file(OutlineFileOf(print));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const Result<PdfOutline> outline = OutlineFromText(file.read(1 << 20));
-    return outline.ok() ? outline.value() : PdfOutline();
+    const Result<PrintNavigation> navigation = NavigationFromText(file.read(16 << 20));
+    return navigation.ok() ? navigation.value() : PrintNavigation();
 }
 
 // Free bytes for this user in folder; -1 when it cannot be told.
@@ -299,12 +299,13 @@ GhostscriptRun runGhostscript(const QString& print, const QString& sourcePath,
         }
     }
     // The office's print comes back into Ghostscript's PDF: the text of its fonts,
-    // the text a clip hides, and its bookmarks; the reader's first view is set. The
+    // the text a clip hides, its bookmarks and links; the reader's first view is set. The
     // PDF must hold every page the office printed.
-    const PdfOutline outline = printOutline(print);
+    const PrintNavigation navigation = printNavigation(print);
     if (printedPdf) {
-        const Result<PdfDocuments::FinishedPrint> finished = PdfDocuments::finishPrint(
-            print, temporary.value(), outline, settings.showBookmarks(), openingPassword(settings));
+        const Result<PdfDocuments::FinishedPrint> finished =
+            PdfDocuments::finishPrint(print, temporary.value(), navigation,
+                                      settings.showBookmarks(), openingPassword(settings));
         const Status counted =
             finished.ok()
                 ? checkPageCount(finished.value().printedPages, finished.value().pages)
@@ -316,11 +317,11 @@ GhostscriptRun runGhostscript(const QString& print, const QString& sourcePath,
             result.failure = counted.message();
             return run;
         }
-    } else if (!outline.empty() || settings.showBookmarks()) {
+    } else if (!navigation.empty() || settings.showBookmarks()) {
         // Ghostscript's PDF is whole without them: when they cannot be added it stays
         // as it is.
-        (void)PdfDocuments::addOutline(temporary.value(), outline, settings.showBookmarks(),
-                                       openingPassword(settings));
+        (void)PdfDocuments::addNavigation(temporary.value(), navigation, settings.showBookmarks(),
+                                          openingPassword(settings));
     }
     StageTimes::mark("checks");
     run.temporary = temporary.value();

@@ -333,6 +333,51 @@ int applyOutline(QPDF& document, const PdfOutline& outline, bool showOutline)
     return added;
 }
 
+// Puts the links on the pages of document they belong to, each as an annotation
+// without a border that a reader follows when it is clicked (printed with the
+// page, as PDF/A asks of every annotation). Returns how many it placed.
+int applyLinks(QPDF& document, const std::vector<PdfLink>& links)
+{
+    const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();
+    int placed = 0;
+    for (const PdfLink& link : links) {
+        if (link.page < 0 || static_cast<size_t>(link.page) >= pages.size())
+            continue;
+        QPDFObjectHandle annotation = QPDFObjectHandle::newDictionary();
+        annotation.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
+        annotation.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
+        annotation.replaceKey("/Rect", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
+                                           link.x1, link.y1, link.x2, link.y2)));
+        annotation.replaceKey("/Border", QPDFObjectHandle::parse("[0 0 0]"));
+        annotation.replaceKey("/F", QPDFObjectHandle::newInteger(4));
+        if (link.targetPage >= 0 && static_cast<size_t>(link.targetPage) < pages.size()) {
+            QPDFPageObjectHelper target = pages[static_cast<size_t>(link.targetPage)];
+            const QPDFObjectHandle::Rectangle box = target.getMediaBox().getArrayAsRectangle();
+            annotation.replaceKey("/Dest",
+                                  QPDFObjectHandle::newArray({target.getObjectHandle(),
+                                                              QPDFObjectHandle::newName("/XYZ"),
+                                                              QPDFObjectHandle::newReal(box.llx, 2),
+                                                              QPDFObjectHandle::newReal(box.ury, 2),
+                                                              QPDFObjectHandle::newInteger(0)}));
+        } else {
+            // Even an empty address is kept, as the workbook has it.
+            QPDFObjectHandle action = QPDFObjectHandle::newDictionary();
+            action.replaceKey("/S", QPDFObjectHandle::newName("/URI"));
+            action.replaceKey("/URI", QPDFObjectHandle::newString(link.uri.toStdString()));
+            annotation.replaceKey("/A", action);
+        }
+        QPDFObjectHandle page = pages[static_cast<size_t>(link.page)].getObjectHandle();
+        QPDFObjectHandle annotations = page.getKey("/Annots");
+        if (!annotations.isArray()) {
+            annotations = QPDFObjectHandle::newArray();
+            page.replaceKey("/Annots", annotations);
+        }
+        annotations.appendItem(document.makeIndirectObject(annotation));
+        ++placed;
+    }
+    return placed;
+}
+
 } // namespace
 
 namespace PdfDocuments {
@@ -408,7 +453,7 @@ Result<int> restoreHiddenText(const QString& source, const QString& output,
 }
 
 Result<FinishedPrint> finishPrint(const QString& print, const QString& output,
-                                  const PdfOutline& outline, bool showOutline,
+                                  const PrintNavigation& navigation, bool showOutline,
                                   const QByteArray& password)
 {
     FinishedPrint finished;
@@ -443,8 +488,13 @@ Result<FinishedPrint> finishPrint(const QString& print, const QString& output,
     } catch (const std::exception&) {
     }
     try {
-        finished.bookmarks = applyOutline(*written, outline, showOutline);
+        finished.bookmarks = applyOutline(*written, navigation.bookmarks, showOutline);
         changes += finished.bookmarks + (showOutline ? 1 : 0);
+    } catch (const std::exception&) {
+    }
+    try {
+        finished.links = applyLinks(*written, navigation.links);
+        changes += finished.links;
     } catch (const std::exception&) {
     }
     try {
@@ -457,20 +507,69 @@ Result<FinishedPrint> finishPrint(const QString& print, const QString& output,
     return finished;
 }
 
-Result<int> addOutline(const QString& output, const PdfOutline& outline, bool showOutline,
-                       const QByteArray& password)
+Result<int> addNavigation(const QString& output, const PrintNavigation& navigation,
+                          bool showOutline, const QByteArray& password)
 {
-    if (outline.empty() && !showOutline)
+    if (navigation.empty() && !showOutline)
         return 0;
     try {
         const std::shared_ptr<QPDF> document = openDocument(output, password);
-        const int added = applyOutline(*document, outline, showOutline);
+        const int added = applyOutline(*document, navigation.bookmarks, showOutline) +
+                          applyLinks(*document, navigation.links);
         if (const Status saved = writeDocument(*document, output); !saved.ok())
             return saved;
         return added;
     } catch (const std::exception& e) {
         return Status::failure(
             QStringLiteral("the bookmarks of %1 could not be written: %2").arg(output, reason(e)));
+    }
+}
+
+Result<std::vector<PdfLink>> readLinks(const QString& pdf)
+{
+    try {
+        const std::shared_ptr<QPDF> document = openDocument(pdf, {});
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*document).getAllPages();
+        std::map<QPDFObjGen, int> pageOf;
+        for (size_t i = 0; i < pages.size(); ++i)
+            pageOf[pages[i].getObjectHandle().getObjGen()] = static_cast<int>(i);
+        const auto targetOf = [&pageOf](QPDFObjectHandle destination) {
+            if (destination.isArray() && destination.getArrayNItems() > 0)
+                if (const auto found = pageOf.find(destination.getArrayItem(0).getObjGen());
+                    found != pageOf.end())
+                    return found->second;
+            return -1;
+        };
+        std::vector<PdfLink> links;
+        for (size_t i = 0; i < pages.size(); ++i) {
+            QPDFObjectHandle annotations = pages[i].getObjectHandle().getKey("/Annots");
+            if (!annotations.isArray())
+                continue;
+            for (QPDFObjectHandle annotation : annotations.aitems()) {
+                if (!annotation.isDictionary() ||
+                    !annotation.getKey("/Subtype").isNameAndEquals("/Link") ||
+                    !annotation.getKey("/Rect").isRectangle())
+                    continue;
+                const QPDFObjectHandle::Rectangle rect =
+                    annotation.getKey("/Rect").getArrayAsRectangle();
+                PdfLink link{static_cast<int>(i), rect.llx, rect.lly, rect.urx, rect.ury, {}, -1};
+                QPDFObjectHandle action = annotation.getKey("/A");
+                const bool toUri =
+                    action.isDictionary() && action.getKey("/S").isNameAndEquals("/URI");
+                if (toUri && action.getKey("/URI").isString())
+                    link.uri = QString::fromStdString(action.getKey("/URI").getUTF8Value());
+                else if (action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo"))
+                    link.targetPage = targetOf(action.getKey("/D"));
+                else
+                    link.targetPage = targetOf(annotation.getKey("/Dest"));
+                if (toUri || link.targetPage >= 0)
+                    links.push_back(link);
+            }
+        }
+        return links;
+    } catch (const std::exception& e) {
+        return Status::failure(
+            QStringLiteral("%1 cannot be read as a PDF: %2").arg(pdf, reason(e)));
     }
 }
 

@@ -45,14 +45,19 @@ Result<int> restoreTextMaps(const QString& source, const QString& output,
 Result<int> restoreHiddenText(const QString& source, const QString& output,
                               const QByteArray& password = {});
 
-// Gives output the bookmarks of outline, each pointing at the top of its page (a
+// Gives output the bookmarks of navigation, each pointing at the top of its page (a
 // bookmark whose page output lacks is left out; one more than a level deeper than
-// the one before is taken one level deeper), and, with showOutline, has a reader
-// open it with its bookmarks shown. Rewrites output in place (under a temporary
+// the one before is taken one level deeper), and its links, each on its page and
+// leading where it leads; with showOutline, a reader opens it with its bookmarks
+// shown. Rewrites output in place (under a temporary
 // name, keeping its encryption; password opens it). Returns how many bookmarks it
-// holds; with none and without showOutline output stays untouched.
-Result<int> addOutline(const QString& output, const PdfOutline& outline, bool showOutline,
-                       const QByteArray& password = {});
+// and links it holds; with none and without showOutline output stays untouched.
+Result<int> addNavigation(const QString& output, const PrintNavigation& navigation,
+                          bool showOutline, const QByteArray& password = {});
+
+// The links on the pages of the PDF at path: each one's page, rectangle and where
+// it leads (a URI, or a page of the same PDF).
+Result<std::vector<PdfLink>> readLinks(const QString& pdf);
 
 // What finishPrint did to the PDF that Ghostscript made of a print.
 struct FinishedPrint
@@ -61,16 +66,17 @@ struct FinishedPrint
     int pages = 0;           // the PDF's pages, as Ghostscript wrote them
     int textMaps = 0;        // fonts that got their text back (restoreTextMaps)
     int hiddenTextPages = 0; // pages that got their hidden text back (restoreHiddenText)
-    int bookmarks = 0;       // bookmarks added (addOutline)
+    int bookmarks = 0;       // bookmarks added (addNavigation)
+    int links = 0;           // links added (addNavigation)
 };
 
-// What restoreTextMaps, restoreHiddenText and addOutline do, all at once: print and
+// What restoreTextMaps, restoreHiddenText and addNavigation do, all at once: print and
 // output are each read once and output is written once, when anything changed.
 // Ghostscript's PDF is whole without them: one that fails leaves its part out and
 // the others go on. Fails only when either file cannot be read, or output cannot
 // be written.
 Result<FinishedPrint> finishPrint(const QString& print, const QString& output,
-                                  const PdfOutline& outline, bool showOutline,
+                                  const PrintNavigation& navigation, bool showOutline,
                                   const QByteArray& password = {});
 
 } // namespace PdfDocuments

@@ -9,32 +9,53 @@ QString OutlineFileOf(const QString& printFile)
     return printFile + QStringLiteral(".outline");
 }
 
-QByteArray OutlineToText(const PdfOutline& outline)
+QByteArray NavigationToText(const PrintNavigation& navigation)
 {
-    QJsonArray items;
-    for (const PdfBookmark& bookmark : outline)
-        items.append(QJsonObject{{QStringLiteral("title"), bookmark.title},
-                                 {QStringLiteral("page"), bookmark.page},
-                                 {QStringLiteral("level"), bookmark.level}});
-    return QJsonDocument(items).toJson(QJsonDocument::Compact);
+    QJsonArray bookmarks;
+    for (const PdfBookmark& bookmark : navigation.bookmarks)
+        bookmarks.append(QJsonObject{{QStringLiteral("title"), bookmark.title},
+                                     {QStringLiteral("page"), bookmark.page},
+                                     {QStringLiteral("level"), bookmark.level}});
+    QJsonArray links;
+    for (const PdfLink& link : navigation.links)
+        links.append(
+            QJsonObject{{QStringLiteral("page"), link.page},
+                        {QStringLiteral("rect"), QJsonArray{link.x1, link.y1, link.x2, link.y2}},
+                        {QStringLiteral("uri"), link.uri},
+                        {QStringLiteral("target"), link.targetPage}});
+    return QJsonDocument(QJsonObject{{QStringLiteral("bookmarks"), bookmarks},
+                                     {QStringLiteral("links"), links}})
+        .toJson(QJsonDocument::Compact);
 }
 
-Result<PdfOutline> OutlineFromText(const QByteArray& text)
+Result<PrintNavigation> NavigationFromText(const QByteArray& text)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return Status::failure(QStringLiteral("the outline is not a list of bookmarks"));
-    PdfOutline outline;
-    for (const QJsonValue& item : document.array()) {
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return Status::failure(
+            QStringLiteral("the navigation is not a list of bookmarks and links"));
+    PrintNavigation navigation;
+    for (const QJsonValue& item : document.object().value(QStringLiteral("bookmarks")).toArray()) {
         const QJsonObject object = item.toObject();
         const QJsonValue page = object.value(QStringLiteral("page"));
         const QJsonValue level = object.value(QStringLiteral("level"));
         if (!object.value(QStringLiteral("title")).isString() || !page.isDouble() ||
             page.toInt(-1) < 0 || level.toInt(-1) < 0)
             return Status::failure(QStringLiteral("a bookmark of the outline is incomplete"));
-        outline.push_back(
+        navigation.bookmarks.push_back(
             {object.value(QStringLiteral("title")).toString(), page.toInt(), level.toInt()});
     }
-    return outline;
+    for (const QJsonValue& item : document.object().value(QStringLiteral("links")).toArray()) {
+        const QJsonObject object = item.toObject();
+        const QJsonArray rect = object.value(QStringLiteral("rect")).toArray();
+        const int page = object.value(QStringLiteral("page")).toInt(-1);
+        if (page < 0 || rect.size() != 4 || !object.value(QStringLiteral("uri")).isString())
+            return Status::failure(QStringLiteral("a link is incomplete"));
+        navigation.links.push_back({page, rect[0].toDouble(), rect[1].toDouble(),
+                                    rect[2].toDouble(), rect[3].toDouble(),
+                                    object.value(QStringLiteral("uri")).toString(),
+                                    object.value(QStringLiteral("target")).toInt(-1)});
+    }
+    return navigation;
 }

@@ -20,12 +20,34 @@ struct PdfBookmark
 
 using PdfOutline = std::vector<PdfBookmark>;
 
-// The outline of a print travels beside it, in the file that OutlineFileOf names:
-// the office writes it when it prints, and the PDF step reads it and removes it
-// with the print.
+// A place on a page that a reader follows when it is clicked: to a web address (or
+// any other URI), or to a page of the same PDF.
+struct PdfLink
+{
+    int page = 0;                          // 0 is the first page of the print
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0; // the rectangle on the page, in points
+    QString uri;                           // where it leads, when it leaves the PDF
+    int targetPage = -1;                   // the page it leads to, when it stays
+
+    bool operator==(const PdfLink&) const = default;
+};
+
+// What a print carries beside its pages for finding one's way in its PDF.
+struct PrintNavigation
+{
+    PdfOutline bookmarks;
+    std::vector<PdfLink> links;
+
+    bool empty() const { return bookmarks.empty() && links.empty(); }
+    bool operator==(const PrintNavigation&) const = default;
+};
+
+// The navigation of a print travels beside it, in the file that OutlineFileOf
+// names: the office writes it when it prints, and the PDF step reads it and removes
+// it with the print.
 QString OutlineFileOf(const QString& printFile);
 
-// The outline as the text of its file (JSON), and back. Text that is not such an
-// outline fails, saying why.
-QByteArray OutlineToText(const PdfOutline& outline);
-Result<PdfOutline> OutlineFromText(const QByteArray& text);
+// The navigation as the text of its file (JSON), and back. Text that is not such a
+// navigation fails, saying why.
+QByteArray NavigationToText(const PrintNavigation& navigation);
+Result<PrintNavigation> NavigationFromText(const QByteArray& text);

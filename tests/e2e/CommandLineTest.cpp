@@ -200,6 +200,59 @@ TEST_F(CommandLineTest, BookmarksNameEverySheetThatPrints)
     EXPECT_FALSE(text.contains(QStringLiteral("Hidden rates"))) << text.toStdString();
 }
 
+// Every hyperlink of a workbook is a link in its PDF, on the text the office drew:
+// a web address, a mailto: address and a HYPERLINK() formula lead out, a link to a
+// cell of another sheet jumps to that sheet's page. Encrypted PDFs keep them.
+TEST_F(CommandLineTest, HyperlinksStayClickable)
+{
+    for (const QString& password : {QString(), QStringLiteral("open")}) {
+        SCOPED_TRACE(password.toStdString());
+        const QString folder =
+            scratch.file(password.isEmpty() ? QStringLiteral("plain") : QStringLiteral("aes"));
+        QDir().mkpath(folder);
+        QStringList options{QStringLiteral("-o"), folder};
+        if (!password.isEmpty())
+            options << QStringLiteral("--owner-password") << QStringLiteral("own")
+                    << QStringLiteral("--user-password") << password
+                    << QStringLiteral("--encryption") << QStringLiteral("aes256");
+        const ProgramRun run = convert(options << fixture("links.xlsx"));
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        const QString pdf = folder + QStringLiteral("/links.pdf");
+        QStringList info{QStringLiteral("pdfinfo"), QStringLiteral("-url")};
+        if (!password.isEmpty())
+            info << QStringLiteral("-upw") << password;
+        const QString urls = runTool(info << pdf).output;
+        for (const char* url : {"https://example.org/web", "mailto:someone@example.org",
+                                "https://example.org/formula"})
+            EXPECT_TRUE(
+                urls.contains(QStringLiteral("   1  Annotation    ") + QString::fromUtf8(url)))
+                << urls.toStdString();
+        // The jump: one link on the first page that leads to the second.
+        QStringList decrypt{QStringLiteral("qpdf"), QStringLiteral("--json=1"),
+                            QStringLiteral("--json-key=objects")};
+        if (!password.isEmpty())
+            decrypt << QStringLiteral("--password=") + password;
+        const QJsonObject objects = QJsonDocument::fromJson(runTool(decrypt << pdf).output.toUtf8())
+                                        .object()
+                                        .value(QStringLiteral("objects"))
+                                        .toObject();
+        QStringList pages;
+        QStringList jumps;
+        for (auto object = objects.begin(); object != objects.end(); ++object) {
+            const QJsonObject value = object.value().toObject();
+            if (value.value(QStringLiteral("/Type")).toString() == QStringLiteral("/Page"))
+                pages << object.key();
+            if (value.value(QStringLiteral("/Subtype")).toString() == QStringLiteral("/Link") &&
+                value.contains(QStringLiteral("/Dest")))
+                jumps << value.value(QStringLiteral("/Dest")).toArray().at(0).toString();
+        }
+        ASSERT_EQ(pages.size(), 2);
+        EXPECT_EQ(jumps.size(), 1);
+        EXPECT_TRUE(jumps.size() == 1 && pages.contains(jumps.first()))
+            << jumps.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 // In a batch the office prints each file while Ghostscript makes the PDF of the one
 // before: every PDF still holds its own workbook, whole, and nothing of another,
 // also after a print that reached the printer as several jobs ("paper sizes").

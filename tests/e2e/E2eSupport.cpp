@@ -117,6 +117,14 @@ ws = wb.create_sheet("Last,  one"); ws["A1"] = "Last sheet"
 ws = wb.create_sheet("Master"); ws["A1"] = "Printed master"; ws.sheet_state = "hidden"
 ws.print_area = "A1:B2"
 wb.save(folder + "/navigation.xlsx")
+from openpyxl.worksheet.hyperlink import Hyperlink
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Links"
+ws["A1"] = "Web link"; ws["A1"].hyperlink = "https://example.org/web"
+ws["A2"] = "Mail link"; ws["A2"].hyperlink = "mailto:someone@example.org"
+ws["A3"] = '=HYPERLINK("https://example.org/formula","Formula link")'
+ws["A4"] = "Jump link"; ws["A4"].hyperlink = Hyperlink(ref="A4", location="'Far sheet'!A1")
+ws = wb.create_sheet("Far sheet"); ws["A1"] = "Far away"
+wb.save(folder + "/links.xlsx")
 wb = openpyxl.Workbook(); ws = wb.active; ws["A1"] = "Footer below"
 ws.oddFooter.center.text = "&Z&F"
 wb.save(folder + "/path footer.xlsx")

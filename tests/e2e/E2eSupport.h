@@ -43,7 +43,9 @@ QStringList ScriptSamples();
 // (A4, Letter, Letter landscape, Letter again, A4 at 50% with a print range, and
 // an A4 sheet of column heads turned upwards: the office prints it as several
 // jobs), "navigation.xlsx" ("Übersicht" of two pages, the hidden "Rates", "数据",
-// "Empty" with no cell, "Last,  one", the hidden "Master" with a print area), "hidden text.xlsx" (a
+// "Empty" with no cell, "Last,  one", the hidden "Master" with a print area),
+// "links.xlsx" (a web link, a mailto: link, a HYPERLINK() formula and a link to
+// the cell A1 of its second sheet, "Far sheet"), "hidden text.xlsx" (a
 // wrapped cell whose upper line its row is too low for), "scripts.xlsx" (ScriptSamples);
 // "budget.xls" from tests/data; "corrupt.xlsx" (half a workbook) and "notes.xlsx" (a text file).
 void makeWorkbooks(const QString& folder);

@@ -165,7 +165,7 @@ TEST(PdfOutlineTest, BookmarksNestAndPointAtTheirPages)
         {QStringLiteral("Übersicht"), 0, 0}, {QStringLiteral("Detail"), 1, 1},
         {QStringLiteral("Deeper"), 1, 3},    {QStringLiteral("数据"), 2, 0},
         {QStringLiteral("Gone"), 7, 0},      {QStringLiteral("Last, one"), 2, 0}};
-    const Result<int> added = PdfDocuments::addOutline(pdf, outline, true);
+    const Result<int> added = PdfDocuments::addNavigation(pdf, {outline, {}}, true);
     ASSERT_TRUE(added.ok()) << added.status().message().toStdString();
     EXPECT_EQ(added.value(), 5);
     EXPECT_EQ(bookmarksOf(pdf),
@@ -179,23 +179,50 @@ TEST(PdfOutlineTest, BookmarksNestAndPointAtTheirPages)
     EXPECT_TRUE(plain.contains(QStringLiteral("/Count 5"))) << "every bookmark shown";
 }
 
-// The outline travels beside the print as text; what is not an outline is refused,
-// and without bookmarks or a page mode the PDF is not touched.
-TEST(PdfOutlineTest, OutlineTextRoundTripsAndNothingIsWrittenWithoutIt)
+// Links land on their pages with their rectangles and lead where they led: out to a
+// URI, or to a page of the same PDF; one on a page the PDF lacks is left out. The
+// PDF stays valid, and what is read back is what was placed.
+TEST(PdfOutlineTest, LinksLeadWhereTheyLed)
 {
-    const PdfOutline outline{{QStringLiteral("Tab\t\"quoted\"\n"), 4, 0},
-                             {QStringLiteral("x"), 0, 2}};
-    const Result<PdfOutline> back = OutlineFromText(OutlineToText(outline));
+    ScratchFolder scratch;
+    const QString pdf = threePages(scratch);
+    const std::vector<PdfLink> links{
+        {0, 72, 700, 144, 712, QStringLiteral("https://example.org/a?b=c&d"), -1},
+        {1, 10, 20, 30, 40, QStringLiteral("mailto:someone@example.org"), -1},
+        {2, 50, 60, 70, 80, {}, 0},
+        {5, 1, 2, 3, 4, QStringLiteral("https://example.org/gone"), -1}};
+    const Result<int> added = PdfDocuments::addNavigation(pdf, {{}, links}, false);
+    ASSERT_TRUE(added.ok()) << added.status().message().toStdString();
+    EXPECT_EQ(added.value(), 3);
+    EXPECT_EQ(runTool({QStringLiteral("qpdf"), QStringLiteral("--check"), pdf}).exitCode, 0);
+    const QString urls = runTool({QStringLiteral("pdfinfo"), QStringLiteral("-url"), pdf}).output;
+    EXPECT_TRUE(urls.contains(QStringLiteral("https://example.org/a?b=c&d"))) << urls.toStdString();
+    EXPECT_TRUE(urls.contains(QStringLiteral("mailto:someone@example.org"))) << urls.toStdString();
+    EXPECT_FALSE(urls.contains(QStringLiteral("gone"))) << urls.toStdString();
+    const Result<std::vector<PdfLink>> back = PdfDocuments::readLinks(pdf);
     ASSERT_TRUE(back.ok());
-    EXPECT_EQ(back.value(), outline);
-    for (const char* text :
-         {"", "{}", "[{\"title\": 1, \"page\": 0}]", "[{\"title\": \"a\", \"page\": -1}]"})
-        EXPECT_FALSE(OutlineFromText(text).ok()) << text;
+    EXPECT_EQ(back.value(), std::vector<PdfLink>(links.begin(), links.begin() + 3));
+}
+
+// The navigation travels beside the print as text; what is not one is refused, and
+// without bookmarks, links or a page mode the PDF is not touched.
+TEST(PdfOutlineTest, NavigationTextRoundTripsAndNothingIsWrittenWithoutIt)
+{
+    const PrintNavigation navigation{
+        {{QStringLiteral("Tab\t\"quoted\"\n"), 4, 0}, {QStringLiteral("x"), 0, 2}},
+        {{1, 1.5, 2, 3, 4.25, QStringLiteral("https://example.org/"), -1}, {0, 0, 0, 1, 1, {}, 3}}};
+    const Result<PrintNavigation> back = NavigationFromText(NavigationToText(navigation));
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value(), navigation);
+    for (const char* text : {"", "[]", "{\"bookmarks\": [{\"title\": 1, \"page\": 0}]}",
+                             "{\"bookmarks\": [{\"title\": \"a\", \"page\": -1}]}",
+                             "{\"links\": [{\"page\": 0, \"rect\": [1, 2], \"uri\": \"x\"}]}"})
+        EXPECT_FALSE(NavigationFromText(text).ok()) << text;
 
     ScratchFolder scratch;
     const QString pdf = threePages(scratch);
     const QByteArray before = readFile(pdf);
-    const Result<int> added = PdfDocuments::addOutline(pdf, {}, false);
+    const Result<int> added = PdfDocuments::addNavigation(pdf, {}, false);
     ASSERT_TRUE(added.ok());
     EXPECT_EQ(added.value(), 0);
     EXPECT_EQ(readFile(pdf), before);
