@@ -2,8 +2,6 @@
 
 #include "ContainerFiles.h"
 #include "OfficeServer.h"
-#include "PdfOutline.h"
-#include "PrivateFile.h"
 
 #include <QStringDecoder>
 
@@ -239,21 +237,8 @@ private:
                 return current.status();
             printer = current.value();
         }
-        Result<Variant> printed = m_session->print(m_document, printer);
-        if (printed.ok() && !printFile.isMissing() && !printFile.toString().isEmpty())
-            writeOutline(OutlineFileOf(printFile.toString()));
-        return printed;
-    }
-
-    // The sheets' bookmarks and the links go beside the print's file, for the PDF
-    // made of it. A workbook that cannot be measured still prints: its PDF has no
-    // bookmarks and links then.
-    void writeOutline(const QString& path)
-    {
-        (void)PrivateFile::remove(path);
-        const Result<PrintNavigation> navigation = m_session->office.printedNavigation(m_document);
-        if (navigation.ok() && !navigation.value().empty())
-            (void)PrivateFile::write(path, NavigationToText(navigation.value()));
+        return m_session->print(m_document, printer,
+                                printFile.isMissing() ? QString() : printFile.toString());
     }
 
     OfficeDocument m_document;

@@ -1,6 +1,8 @@
 #include "OfficeServer.h"
 
 #include "AutomationRegistry.h"
+#include "PdfOutline.h"
+#include "PrivateFile.h"
 #include "Spooler.h"
 
 #include <QFile>
@@ -125,11 +127,19 @@ Result<QString> Session::defaultPrinter()
     return *current.value();
 }
 
-Result<Variant> Session::print(OfficeDocument document, const QString& printer)
+Result<Variant> Session::print(OfficeDocument document, const QString& printer,
+                               const QString& printFile)
 {
     const Status printed = office.print(document, printer);
     if (!printed.ok())
         return failure(printed.message());
+    if (!printFile.isEmpty()) {
+        const QString path = OutlineFileOf(printFile);
+        (void)PrivateFile::remove(path);
+        const Result<PrintNavigation> navigation = office.printedNavigation(document);
+        if (navigation.ok() && !navigation.value().empty())
+            (void)PrivateFile::write(path, NavigationToText(navigation.value()));
+    }
     return Variant();
 }
 

@@ -75,8 +75,13 @@ public:
     // The user's default printer at the moment of the call; fails when there is none.
     Result<QString> defaultPrinter();
 
-    // Prints document on printer: the answer of a PrintOut.
-    Result<Variant> print(OfficeDocument document, const QString& printer);
+    // Prints document on printer: the answer of a PrintOut. With a printFile (the
+    // file the caller names for the print), the document's bookmarks and links
+    // (Office::printedNavigation) are written beside it, in the file OutlineFileOf
+    // names, for the PDF made of the print; a document that cannot be measured still
+    // prints, and its PDF has none then.
+    Result<Variant> print(OfficeDocument document, const QString& printer,
+                          const QString& printFile = {});
 
     // Quit: closes the documents of the server. The office stays for the run.
     Status end();

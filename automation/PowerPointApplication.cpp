@@ -102,7 +102,8 @@ private:
         const Result<QString> printer = m_session->defaultPrinter();
         if (!printer.ok())
             return printer.status();
-        return m_session->print(m_document, printer.value());
+        return m_session->print(m_document, printer.value(),
+                                printToFile.isMissing() ? QString() : printToFile.toString());
     }
 
     OfficeDocument m_document;

@@ -920,43 +920,74 @@ Result<PrintNavigation> UnoOffice::printedNavigation(OfficeDocument document)
     PrintNavigation navigation;
     std::map<QString, int> firstPages;
     sal_Int32 printed = 0;
+    QString filter;
+    bool workbook = false;
     try {
-        navigation.bookmarks = measuredSheetOutline(held.component, firstPages);
-        if (!mayHoldLinks(held.component))
+        const Reference<lang::XServiceInfo> kind(held.component, uno::UNO_QUERY_THROW);
+        workbook = kind->supportsService(rtl::OUString("com.sun.star.sheet.SpreadsheetDocument"));
+        if (workbook) {
+            navigation.bookmarks = measuredSheetOutline(held.component, firstPages);
+            printed =
+                printedPages(Reference<view::XRenderable>(held.component, uno::UNO_QUERY_THROW),
+                             uno::Any(Reference<uno::XInterface>(held.component, uno::UNO_QUERY)));
+            navigation.pages = static_cast<int>(printed);
+            if (!mayHoldLinks(held.component))
+                return navigation;
+            filter = QStringLiteral("calc_pdf_Export");
+        } else if (kind->supportsService(
+                       rtl::OUString("com.sun.star.presentation.PresentationDocument"))) {
+            filter = QStringLiteral("impress_pdf_Export");
+        } else if (kind->supportsService(rtl::OUString("com.sun.star.drawing.DrawingDocument"))) {
+            filter = QStringLiteral("draw_pdf_Export");
+        } else if (kind->supportsService(rtl::OUString("com.sun.star.text.WebDocument"))) {
+            filter = QStringLiteral("writer_web_pdf_Export");
+        } else if (kind->supportsService(rtl::OUString("com.sun.star.text.TextDocument"))) {
+            filter = QStringLiteral("writer_pdf_Export");
+        } else {
             return navigation;
+        }
         printed =
             printedPages(Reference<view::XRenderable>(held.component, uno::UNO_QUERY_THROW),
                          uno::Any(Reference<uno::XInterface>(held.component, uno::UNO_QUERY)));
     } catch (const uno::Exception& e) {
-        return Status::failure(QStringLiteral("LibreOffice could not measure the sheets of %1: %2")
+        return Status::failure(QStringLiteral("LibreOffice could not measure the pages of %1: %2")
                                    .arg(held.request.path, fromOUString(e.Message)));
     }
     // The office's own export lays the pages out as the print does and places every
-    // link as it should be: it is made in the office's private folder, its links are
-    // read, and it goes.
-    const QString exported = d->process.privateFolder() + QStringLiteral("/links.pdf");
+    // bookmark and link as it should be: it is made in the office's private folder,
+    // read, and removed. Only what it holds is read; nothing it names is followed.
+    const QString exported = d->process.privateFolder() + QStringLiteral("/navigation.pdf");
     try {
         const Reference<frame::XStorable> storable(held.component, uno::UNO_QUERY_THROW);
-        storable->storeToURL(
-            toOUString(QUrl::fromLocalFile(exported).toString(QUrl::FullyEncoded)),
-            properties({property("FilterName", uno::Any(rtl::OUString("calc_pdf_Export")))}));
+        storable->storeToURL(toOUString(QUrl::fromLocalFile(exported).toString(QUrl::FullyEncoded)),
+                             properties({property("FilterName", uno::Any(toOUString(filter)))}));
     } catch (const uno::Exception&) {
         QFile::remove(exported);
-        return navigation; // the bookmarks still go with the print
+        return navigation; // a workbook's bookmarks still go with the print
     }
     Result<std::vector<PdfLink>> links = PdfDocuments::readLinks(exported);
+    const Result<PdfOutline> outline = PdfDocuments::readOutline(exported);
     const Result<int> pages = PdfDocuments::pageCount(exported);
     QFile::remove(exported);
-    // The links belong on the print's pages only when the export has the same ones.
-    if (!links.ok() || !pages.ok() || pages.value() != printed)
+    if (!pages.ok())
         return navigation;
-    for (PdfLink& link : links.value())
-        if (link.uri.startsWith(QLatin1Char('#')))
-            if (const int page = internalTarget(link.uri, firstPages); page >= 0) {
-                link.targetPage = page;
-                link.uri.clear();
-            }
-    navigation.links = std::move(links).value();
+    // A workbook's sheets were measured as the print lays them out: the export's
+    // places belong on those pages only when it has as many. A document's are
+    // checked against the print itself in the PDF step.
+    if (workbook && pages.value() != printed)
+        return navigation;
+    navigation.pages = pages.value();
+    if (!workbook && outline.ok())
+        navigation.bookmarks = outline.value();
+    if (links.ok()) {
+        for (PdfLink& link : links.value())
+            if (link.uri.startsWith(QLatin1Char('#')))
+                if (const int page = internalTarget(link.uri, firstPages); page >= 0) {
+                    link.targetPage = page;
+                    link.uri.clear();
+                }
+        navigation.links = std::move(links).value();
+    }
     return navigation;
 }
 

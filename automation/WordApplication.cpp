@@ -166,7 +166,10 @@ private:
             return failure(QStringLiteral("there is no printer to print on"));
         // Printed at once; Background only says whether the caller waits, and the
         // job's progress is what BackgroundPrintingStatus reports.
-        return m_session->print(m_document, printer.value());
+        return m_session->print(m_document, printer.value(),
+                                !outputFile.isMissing() && outputFile.value().vt() == VT_BSTR
+                                    ? outputFile.toString()
+                                    : QString());
     }
 
     OfficeDocument m_document;

@@ -8,14 +8,17 @@
 #include <QSaveFile>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -487,13 +490,18 @@ Result<FinishedPrint> finishPrint(const QString& print, const QString& output,
         changes += finished.hiddenTextPages;
     } catch (const std::exception&) {
     }
+    // Bookmarks and links taken from another layout of the document belong on these
+    // pages only when it has as many.
+    const bool placesFit = navigation.pages < 0 || navigation.pages == finished.printedPages;
     try {
-        finished.bookmarks = applyOutline(*written, navigation.bookmarks, showOutline);
+        finished.bookmarks =
+            applyOutline(*written, placesFit ? navigation.bookmarks : PdfOutline(), showOutline);
         changes += finished.bookmarks + (showOutline ? 1 : 0);
     } catch (const std::exception&) {
     }
     try {
-        finished.links = applyLinks(*written, navigation.links);
+        if (placesFit)
+            finished.links = applyLinks(*written, navigation.links);
         changes += finished.links;
     } catch (const std::exception&) {
     }
@@ -522,6 +530,39 @@ Result<int> addNavigation(const QString& output, const PrintNavigation& navigati
     } catch (const std::exception& e) {
         return Status::failure(
             QStringLiteral("the bookmarks of %1 could not be written: %2").arg(output, reason(e)));
+    }
+}
+
+Result<PdfOutline> readOutline(const QString& pdf)
+{
+    try {
+        const std::shared_ptr<QPDF> document = openDocument(pdf, {});
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*document).getAllPages();
+        std::map<QPDFObjGen, int> pageOf;
+        for (size_t i = 0; i < pages.size(); ++i)
+            pageOf[pages[i].getObjectHandle().getObjGen()] = static_cast<int>(i);
+        QPDFOutlineDocumentHelper outlines(*document);
+        PdfOutline outline;
+        std::set<QPDFObjGen> seen; // a damaged outline may loop
+        std::function<void(std::vector<QPDFOutlineObjectHelper>, int)> walk =
+            [&](std::vector<QPDFOutlineObjectHelper> items, int level) {
+                for (QPDFOutlineObjectHelper& item : items) {
+                    if (!seen.insert(item.getObjectHandle().getObjGen()).second)
+                        continue;
+                    QPDFObjectHandle destination = item.getDestPage();
+                    const auto page = pageOf.find(destination.getObjGen());
+                    if (page == pageOf.end())
+                        continue;
+                    outline.push_back(
+                        {QString::fromStdString(item.getTitle()), page->second, level});
+                    walk(item.getKids(), level + 1);
+                }
+            };
+        walk(outlines.getTopLevelOutlines(), 0);
+        return outline;
+    } catch (const std::exception& e) {
+        return Status::failure(
+            QStringLiteral("%1 cannot be read as a PDF: %2").arg(pdf, reason(e)));
     }
 }
 

@@ -55,6 +55,10 @@ Result<int> restoreHiddenText(const QString& source, const QString& output,
 Result<int> addNavigation(const QString& output, const PrintNavigation& navigation,
                           bool showOutline, const QByteArray& password = {});
 
+// The bookmarks of the PDF at path, top down, each with its level and the page it
+// points at; one that points nowhere in the PDF is left out with what it holds.
+Result<PdfOutline> readOutline(const QString& pdf);
+
 // The links on the pages of the PDF at path: each one's page, rectangle and where
 // it leads (a URI, or a page of the same PDF).
 Result<std::vector<PdfLink>> readLinks(const QString& pdf);
@@ -71,7 +75,9 @@ struct FinishedPrint
 };
 
 // What restoreTextMaps, restoreHiddenText and addNavigation do, all at once: print and
-// output are each read once and output is written once, when anything changed.
+// output are each read once and output is written once, when anything changed. The
+// bookmarks and links go in only when navigation was taken from a layout of as
+// many pages as the print.
 // Ghostscript's PDF is whole without them: one that fails leaves its part out and
 // the others go on. Fails only when either file cannot be read, or output cannot
 // be written.

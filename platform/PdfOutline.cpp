@@ -24,7 +24,8 @@ QByteArray NavigationToText(const PrintNavigation& navigation)
                         {QStringLiteral("uri"), link.uri},
                         {QStringLiteral("target"), link.targetPage}});
     return QJsonDocument(QJsonObject{{QStringLiteral("bookmarks"), bookmarks},
-                                     {QStringLiteral("links"), links}})
+                                     {QStringLiteral("links"), links},
+                                     {QStringLiteral("pages"), navigation.pages}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -36,6 +37,7 @@ Result<PrintNavigation> NavigationFromText(const QByteArray& text)
         return Status::failure(
             QStringLiteral("the navigation is not a list of bookmarks and links"));
     PrintNavigation navigation;
+    navigation.pages = document.object().value(QStringLiteral("pages")).toInt(-1);
     for (const QJsonValue& item : document.object().value(QStringLiteral("bookmarks")).toArray()) {
         const QJsonObject object = item.toObject();
         const QJsonValue page = object.value(QStringLiteral("page"));

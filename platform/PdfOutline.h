@@ -37,6 +37,9 @@ struct PrintNavigation
 {
     PdfOutline bookmarks;
     std::vector<PdfLink> links;
+    // The pages of the layout they were taken from; -1 when unknown. They belong on
+    // a print of as many pages only.
+    int pages = -1;
 
     bool empty() const { return bookmarks.empty() && links.empty(); }
     bool operator==(const PrintNavigation&) const = default;

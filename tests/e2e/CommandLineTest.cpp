@@ -253,6 +253,47 @@ TEST_F(CommandLineTest, HyperlinksStayClickable)
     }
 }
 
+// A document's bookmarks are its headings, nested by level, and a presentation's
+// its slides, as the office's own export has them; a document's link stays one.
+TEST_F(CommandLineTest, DocumentsKeepTheirHeadingsAndLinks)
+{
+    const QString page = scratch.file(QStringLiteral("chapters.html"));
+    writeFile(page, "<html><body><h1>Introduction</h1><p>First words.</p><h2>Details</h2>"
+                    "<p>See <a href=\"https://example.org/doc\">the site</a>.</p>"
+                    "<h1 style=\"page-break-before: always\">Second chapter</h1><p>More.</p>"
+                    "</body></html>");
+    const ProgramRun run = convert({QStringLiteral("-o"), out, page, fixture("deck.pptx")});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const QJsonArray top =
+        QJsonDocument::fromJson(
+            runTool({QStringLiteral("qpdf"), QStringLiteral("--json"),
+                     QStringLiteral("--json-key=outlines"), out + QStringLiteral("/chapters.pdf")})
+                .output.toUtf8())
+            .object()
+            .value(QStringLiteral("outlines"))
+            .toArray();
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(top[0].toObject().value(QStringLiteral("title")).toString(),
+              QStringLiteral("Introduction"));
+    const QJsonArray kids = top[0].toObject().value(QStringLiteral("kids")).toArray();
+    ASSERT_EQ(kids.size(), 1);
+    EXPECT_EQ(kids[0].toObject().value(QStringLiteral("title")).toString(),
+              QStringLiteral("Details"));
+    EXPECT_EQ(top[1].toObject().value(QStringLiteral("title")).toString(),
+              QStringLiteral("Second chapter"));
+    EXPECT_EQ(top[1].toObject().value(QStringLiteral("destpageposfrom1")).toInt(), 2);
+    const QString urls = runTool({QStringLiteral("pdfinfo"), QStringLiteral("-url"),
+                                  out + QStringLiteral("/chapters.pdf")})
+                             .output;
+    EXPECT_TRUE(urls.contains(QStringLiteral("   1  Annotation    https://example.org/doc")))
+        << urls.toStdString();
+    const QStringList slides = bookmarksOf(out + QStringLiteral("/deck.pdf"));
+    EXPECT_FALSE(slides.isEmpty());
+    for (qsizetype i = 0; i < slides.size(); ++i)
+        EXPECT_TRUE(slides[i].endsWith(QStringLiteral("@%1").arg(i + 1)))
+            << slides[i].toStdString();
+}
+
 // In a batch the office prints each file while Ghostscript makes the PDF of the one
 // before: every PDF still holds its own workbook, whole, and nothing of another,
 // also after a print that reached the printer as several jobs ("paper sizes").
