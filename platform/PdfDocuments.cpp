@@ -381,6 +381,15 @@ int applyLinks(QPDF& document, const std::vector<PdfLink>& links)
     return placed;
 }
 
+// The index of each page of pages, by its object.
+std::map<QPDFObjGen, int> pageNumbers(std::vector<QPDFPageObjectHelper>& pages)
+{
+    std::map<QPDFObjGen, int> numbers;
+    for (size_t i = 0; i < pages.size(); ++i)
+        numbers[pages[i].getObjectHandle().getObjGen()] = static_cast<int>(i);
+    return numbers;
+}
+
 } // namespace
 
 namespace PdfDocuments {
@@ -538,9 +547,7 @@ Result<PdfOutline> readOutline(const QString& pdf)
     try {
         const std::shared_ptr<QPDF> document = openDocument(pdf, {});
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*document).getAllPages();
-        std::map<QPDFObjGen, int> pageOf;
-        for (size_t i = 0; i < pages.size(); ++i)
-            pageOf[pages[i].getObjectHandle().getObjGen()] = static_cast<int>(i);
+        const std::map<QPDFObjGen, int> pageOf = pageNumbers(pages);
         QPDFOutlineDocumentHelper outlines(*document);
         PdfOutline outline;
         std::set<QPDFObjGen> seen; // a damaged outline may loop
@@ -571,9 +578,7 @@ Result<std::vector<PdfLink>> readLinks(const QString& pdf)
     try {
         const std::shared_ptr<QPDF> document = openDocument(pdf, {});
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*document).getAllPages();
-        std::map<QPDFObjGen, int> pageOf;
-        for (size_t i = 0; i < pages.size(); ++i)
-            pageOf[pages[i].getObjectHandle().getObjGen()] = static_cast<int>(i);
+        const std::map<QPDFObjGen, int> pageOf = pageNumbers(pages);
         const auto targetOf = [&pageOf](QPDFObjectHandle destination) {
             if (destination.isArray() && destination.getArrayNItems() > 0)
                 if (const auto found = pageOf.find(destination.getArrayItem(0).getObjGen());

@@ -196,22 +196,15 @@ for f in files:
                 row_short = True
                 missing = [w for w, n in theirs.most_common() if mine[w] < n][:3]
                 notes.append("words missing, e.g. " + " ".join(missing))
-        their_outline, our_outline = outline_of(export_pdf), outline_of(our_pdf)
-        bookmarks["export"] += len(their_outline)
-        bookmarks["ours"] += len(our_outline)
-        if their_outline == our_outline:
-            bookmarks["same files"] += 1
-        else:
-            row_short = True
-            notes.append("bookmarks differ: %d / %d" % (len(our_outline), len(their_outline)))
-        their_links, our_links = links_of(export_pdf), links_of(our_pdf)
-        links["export"] += len(their_links)
-        links["ours"] += len(our_links)
-        if their_links == our_links:
-            links["same files"] += 1
-        else:
-            row_short = True
-            notes.append("links differ: %d / %d" % (len(our_links), len(their_links)))
+        for kind, counts, read in (("bookmarks", bookmarks, outline_of), ("links", links, links_of)):
+            theirs_, mine_ = read(export_pdf), read(our_pdf)
+            counts["export"] += len(theirs_)
+            counts["ours"] += len(mine_)
+            if theirs_ == mine_:
+                counts["same files"] += 1
+            else:
+                row_short = True
+                notes.append("%s differ: %d / %d" % (kind, len(mine_), len(theirs_)))
         if our_pages:
             notes.insert(0, size_text(our_pages))
     if row_short:
