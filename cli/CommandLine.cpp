@@ -96,7 +96,36 @@ Result<QString> ReadPasswordFile(const QString& path, const QString& prompt)
     return QString::fromLocal8Bit(line);
 }
 
-ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordReader& readPassword)
+Result<QByteArray> ReadFileList(const QString& path)
+{
+    QFile file;
+    const bool opened = path == QLatin1String("-")
+                            ? file.open(stdin, QIODevice::ReadOnly)
+                            : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+    if (!opened)
+        return Status::failure(QStringLiteral("the list of files %1 cannot be read: %2")
+                                   .arg(path, file.errorString()));
+    QByteArray list = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Status::failure(QStringLiteral("the list of files %1 cannot be read: %2")
+                                   .arg(path, file.errorString()));
+    return list;
+}
+
+QStringList SplitFileList(const QByteArray& list, bool nulSeparated)
+{
+    QStringList names;
+    for (QByteArray name : list.split(nulSeparated ? '\0' : '\n')) {
+        if (!nulSeparated && name.endsWith('\r'))
+            name.chop(1);
+        if (!name.isEmpty())
+            names << QFile::decodeName(name);
+    }
+    return names;
+}
+
+ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordReader& readPassword,
+                                   const FileListReader& readFileList)
 {
     QCommandLineParser parser;
     QStringList workbookKinds;
@@ -183,6 +212,15 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
         QStringLiteral("pdfa"),
         QStringLiteral("Make PDF/A-2b files for archiving (every font embedded, sRGB, PDF 1.7; "
                        "never encrypted, so no password)."));
+    const QCommandLineOption filesFrom(
+        QStringLiteral("files-from"),
+        QStringLiteral("Convert the files named in FILE too, one a line (- for standard input), "
+                       "for more files than a command line holds."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption nul(
+        QStringLiteral("null"),
+        QStringLiteral("The names of --files-from end with a NUL byte instead of a line end "
+                       "(as find -print0 writes them)."));
     const QCommandLineOption overwrite(
         QStringLiteral("overwrite"), QStringLiteral("Replace existing PDF files without asking."));
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
@@ -212,6 +250,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
                                             version,
                                             pageMode,
                                             pdfa,
+                                            filesFrom,
+                                            nul,
                                             overwrite,
                                             quiet,
                                             help,
@@ -308,6 +348,15 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
         parsed.text = QStringLiteral("only one password can come from standard input");
         return parsed;
     }
+    if (fromStandardInput > 0 && parser.value(filesFrom) == QLatin1String("-")) {
+        parsed.text = QStringLiteral("the list of files and a password cannot both come from "
+                                     "standard input: give the password in a file");
+        return parsed;
+    }
+    if (parser.isSet(nul) && !parser.isSet(filesFrom)) {
+        parsed.text = QStringLiteral("--null goes with --files-from");
+        return parsed;
+    }
     // Files are read only once the rest of the line is known to be sound, so that a
     // mistake is not met after the password was typed.
     const bool ownerGiven = parser.isSet(ownerPassword) || parser.isSet(ownerPasswordFile);
@@ -315,8 +364,18 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
     const bool restricted = parser.isSet(noCopy) || parser.isSet(noForms) ||
                             parser.isSet(noChanges) || parser.isSet(noPrint) ||
                             parser.isSet(encryption);
+    if (parser.isSet(filesFrom)) {
+        const Result<QByteArray> list = readFileList(parser.value(filesFrom));
+        if (!list.ok()) {
+            parsed.text = list.status().message();
+            return parsed;
+        }
+        o.files << SplitFileList(list.value(), parser.isSet(nul));
+    }
     if (o.files.isEmpty()) {
-        parsed.text = QStringLiteral("no FILE given");
+        parsed.text = parser.isSet(filesFrom) ? QStringLiteral("no FILE given, and the list of "
+                                                               "--files-from names none")
+                                              : QStringLiteral("no FILE given");
         return parsed;
     }
     if (restricted && !ownerGiven && !userGiven) {

@@ -41,8 +41,20 @@ struct ParsedCommandLine
 using PasswordReader = std::function<Result<QString>(const QString& path, const QString& prompt)>;
 Result<QString> ReadPasswordFile(const QString& path, const QString& prompt);
 
+// Reads a list of files whole: the file at path, or standard input for "-".
+using FileListReader = std::function<Result<QByteArray>(const QString& path)>;
+Result<QByteArray> ReadFileList(const QString& path);
+
+// The names of a list of files: one a line (an empty line names nothing, a CR before
+// the line end is not part of the name), or, with nulSeparated, one before each NUL
+// byte (and after the last, when the list does not end with one), so that a name may
+// hold a line break. Names are read as the command line's arguments are.
+QStringList SplitFileList(const QByteArray& list, bool nulSeparated);
+
 // Reads the arguments (without the program name). Every option value is checked
 // here, so that a run never starts on settings the windows could not have made. The
-// password files are read with readPassword.
+// password files are read with readPassword, the list of --files-from with
+// readFileList; its names follow the FILEs of the command line.
 ParsedCommandLine ParseCommandLine(const QStringList& arguments,
-                                   const PasswordReader& readPassword = ReadPasswordFile);
+                                   const PasswordReader& readPassword = ReadPasswordFile,
+                                   const FileListReader& readFileList = ReadFileList);

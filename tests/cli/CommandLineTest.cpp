@@ -521,3 +521,77 @@ TEST(CommandLineTest, HelpFitsEightyColumns)
     EXPECT_TRUE(help.contains(QStringLiteral("  --jpeg-quality <minimum|low|medium|maximum>\n") +
                               column + QStringLiteral("JPEG quality (default minimum).\n")));
 }
+
+// The names of a list of files: a line each, or a NUL byte after each with --null,
+// so that any name a file may have comes through whole.
+TEST(CommandLineTest, FileListsNameEveryFile)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray list;
+        bool nul;
+        QStringList names;
+    } cases[] = {
+        {"lines",
+         "a.xlsx\nwith space.xls\r\n\nlast.ods",
+         false,
+         {QStringLiteral("a.xlsx"), QStringLiteral("with space.xls"), QStringLiteral("last.ods")}},
+        {"nul",
+         QByteArray("line\nbreak.xlsx\0tab\there.xls\0\0end", 33),
+         true,
+         {QStringLiteral("line\nbreak.xlsx"), QStringLiteral("tab\there.xls"),
+          QStringLiteral("end")}},
+        {"nul at the end", QByteArray("one.xlsx\0", 9), true, {QStringLiteral("one.xlsx")}},
+        {"non-ASCII", "Übersicht – 数据.xlsx\n", false, {QStringLiteral("Übersicht – 数据.xlsx")}},
+        {"empty", "", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SplitFileList(c.list, c.nul), c.names);
+    }
+}
+
+// --files-from adds its names after the FILEs of the command line; standard input
+// serves either the list or a password; --null needs a list; an empty list and no
+// FILE is an error, as is a list that cannot be read.
+TEST(CommandLineTest, FilesFromFollowsTheCommandLine)
+{
+    QStringList read;
+    const auto lists = [&read](const QString& path) -> Result<QByteArray> {
+        read << path;
+        if (path == QLatin1String("missing"))
+            return Status::failure(QStringLiteral("the list of files missing cannot be read"));
+        if (path == QLatin1String("empty"))
+            return QByteArray();
+        return QByteArray("b.xls\0c d.xlsx\0", 15);
+    };
+    const auto parseWith = [&lists](const QStringList& args) {
+        return ParseCommandLine(args, ReadPasswordFile, lists);
+    };
+    const ParsedCommandLine both = parseWith({QStringLiteral("--files-from"), QStringLiteral("-"),
+                                              QStringLiteral("--null"), QStringLiteral("a.xlsx")});
+    ASSERT_EQ(both.action, ParsedCommandLine::Action::Convert) << both.text.toStdString();
+    EXPECT_EQ(both.options.files, (QStringList{QStringLiteral("a.xlsx"), QStringLiteral("b.xls"),
+                                               QStringLiteral("c d.xlsx")}));
+    EXPECT_EQ(read, QStringList{QStringLiteral("-")});
+
+    const struct
+    {
+        QStringList args;
+        const char* says;
+    } errors[] = {
+        {{QStringLiteral("--files-from"), QStringLiteral("missing")}, "cannot be read"},
+        {{QStringLiteral("--files-from"), QStringLiteral("empty")}, "names none"},
+        {{QStringLiteral("--null"), QStringLiteral("a.xlsx")}, "--null goes with --files-from"},
+        {{QStringLiteral("--files-from"), QStringLiteral("-"),
+          QStringLiteral("--owner-password-file"), QStringLiteral("-")},
+         "cannot both come from standard input"},
+    };
+    for (const auto& e : errors) {
+        SCOPED_TRACE(e.says);
+        const ParsedCommandLine p = parseWith(e.args);
+        EXPECT_EQ(p.action, ParsedCommandLine::Action::UsageError);
+        EXPECT_TRUE(p.text.contains(QLatin1String(e.says))) << p.text.toStdString();
+    }
+}

@@ -294,6 +294,21 @@ TEST_F(CommandLineTest, DocumentsKeepTheirHeadingsAndLinks)
             << slides[i].toStdString();
 }
 
+// A list of files with --null brings names that no line-based list could: a line
+// break and spaces in a name; every file is converted under its own name.
+TEST_F(CommandLineTest, FilesFromAListWithNulBytes)
+{
+    const QString odd = scratch.file(QStringLiteral("line\nbreak and space.xlsx"));
+    ASSERT_TRUE(QFile::copy(fixture("one sheet.xlsx"), odd));
+    const QString list = scratch.file(QStringLiteral("list"));
+    writeFile(list, QFile::encodeName(odd) + '\0' + QFile::encodeName(fixture("photo.png")) + '\0');
+    const ProgramRun run = convert({QStringLiteral("-o"), out, QStringLiteral("--files-from"), list,
+                                    QStringLiteral("--null")});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(QFile::exists(out + QStringLiteral("/line\nbreak and space.pdf")));
+    EXPECT_TRUE(QFile::exists(out + QStringLiteral("/photo.pdf")));
+}
+
 // In a batch the office prints each file while Ghostscript makes the PDF of the one
 // before: every PDF still holds its own workbook, whole, and nothing of another,
 // also after a print that reached the printer as several jobs ("paper sizes").
