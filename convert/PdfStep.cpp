@@ -25,7 +25,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -248,6 +250,15 @@ GhostscriptRun runGhostscript(const QString& print, const QString& sourcePath,
     // restored below is read from it.
     const bool printedPdf = PdfDocuments::isPdf(print);
     StageTimes::mark("pdfmarks");
+    // What the checks below take from the print is read meanwhile, on the core that
+    // Ghostscript leaves free, at the priority of this step.
+    const int priority = ::getpriority(PRIO_PROCESS, 0);
+    std::future<Result<PdfDocuments::PrintReading>> reading;
+    if (printedPdf)
+        reading = std::async(std::launch::async, [print, priority] {
+            (void)::setpriority(PRIO_PROCESS, 0, priority);
+            return PdfDocuments::PrintReading::read(print);
+        });
     const ProcessOutcome outcome = services.processes.RunAndWait(request);
     StageTimes::mark("ghostscript");
     if (!argumentFile.isEmpty())
@@ -303,9 +314,12 @@ GhostscriptRun runGhostscript(const QString& print, const QString& sourcePath,
     // PDF must hold every page the office printed.
     const PrintNavigation navigation = printNavigation(print);
     if (printedPdf) {
+        const Result<PdfDocuments::PrintReading> read = reading.get();
         const Result<PdfDocuments::FinishedPrint> finished =
-            PdfDocuments::finishPrint(print, temporary.value(), navigation,
-                                      settings.showBookmarks(), openingPassword(settings));
+            read.ok()
+                ? PdfDocuments::finishPrint(read.value(), temporary.value(), navigation,
+                                            settings.showBookmarks(), openingPassword(settings))
+                : Result<PdfDocuments::FinishedPrint>(read.status());
         const Status counted =
             finished.ok()
                 ? checkPageCount(finished.value().printedPages, finished.value().pages)

@@ -180,12 +180,12 @@ QPDFObjectHandle toUnicodeStream(QPDF& document, const std::map<int, QByteArray>
     return QPDFObjectHandle::newStream(&document, cmap);
 }
 
-// Gives each Type 1 font of written that lost its ToUnicode map the map its glyphs
-// had in read (restoreTextMaps). Returns how many fonts got one.
-int applyTextMaps(QPDF& read, QPDF& written)
+// What each glyph of each Type 1 font of read stands for, by font and glyph name.
+using GlyphMeanings = std::map<std::pair<std::string, std::string>, QByteArray>;
+
+GlyphMeanings glyphMeanings(QPDF& read)
 {
-    // What each glyph of each font stood for in the document Ghostscript read.
-    std::map<std::pair<std::string, std::string>, QByteArray> meaning;
+    GlyphMeanings meaning;
     for (QPDFObjectHandle object : read.getAllObjects()) {
         if (!isSimpleType1(object) || !object.hasKey("/ToUnicode"))
             continue;
@@ -194,6 +194,13 @@ int applyTextMaps(QPDF& read, QPDF& written)
             if (const auto text = texts.find(code); text != texts.end())
                 meaning[{familyOf(object), name}] = text->second;
     }
+    return meaning;
+}
+
+// Gives each Type 1 font of written that lost its ToUnicode map the map its glyphs
+// had in the print (restoreTextMaps). Returns how many fonts got one.
+int applyTextMaps(const GlyphMeanings& meaning, QPDF& written)
+{
     if (meaning.empty())
         return 0;
     int restored = 0;
@@ -212,21 +219,35 @@ int applyTextMaps(QPDF& read, QPDF& written)
     return restored;
 }
 
-// Draws the text a clip hides on each page of read again, invisible, on the same
-// page of written (restoreHiddenText). Returns how many pages got text back.
-int applyHiddenText(QPDF& read, QPDF& written)
+// The text a clip hides on each page of the print, and the page's size.
+// Draws it again, invisible, on the same page of written (restoreHiddenText).
+// Returns how many pages got text back.
+struct HiddenPage
 {
-    std::vector<QPDFPageObjectHelper> from = QPDFPageDocumentHelper(read).getAllPages();
+    std::vector<HiddenText::Run> runs;
+    QPDFObjectHandle::Rectangle box;
+};
+
+std::vector<HiddenPage> hiddenPages(QPDF& read)
+{
+    std::vector<HiddenPage> pages;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(read).getAllPages())
+        pages.push_back({HiddenText::HiddenRuns(page), page.getMediaBox().getArrayAsRectangle()});
+    return pages;
+}
+
+int applyHiddenText(const std::vector<HiddenPage>& from, QPDF& written)
+{
     std::vector<QPDFPageObjectHelper> to = QPDFPageDocumentHelper(written).getAllPages();
     if (from.size() != to.size())
         return 0;
     std::map<QPDFObjGen, QPDFObjectHandle> copied; // source font -> its copy in output
     int restored = 0;
     for (size_t i = 0; i < from.size(); ++i) {
-        const std::vector<HiddenText::Run> runs = HiddenText::HiddenRuns(from[i]);
+        const std::vector<HiddenText::Run>& runs = from[i].runs;
         if (runs.empty())
             continue;
-        const QPDFObjectHandle::Rectangle a = from[i].getMediaBox().getArrayAsRectangle();
+        const QPDFObjectHandle::Rectangle a = from[i].box;
         const QPDFObjectHandle::Rectangle b = to[i].getMediaBox().getArrayAsRectangle();
         if (std::abs((a.urx - a.llx) - (b.urx - b.llx)) > 0.5 ||
             std::abs((a.ury - a.lly) - (b.ury - b.lly)) > 0.5)
@@ -444,7 +465,7 @@ Result<int> restoreTextMaps(const QString& source, const QString& output,
     try {
         const std::shared_ptr<QPDF> read = openDocument(source, {});
         const std::shared_ptr<QPDF> written = openDocument(output, password);
-        return writeChanged(*written, output, applyTextMaps(*read, *written));
+        return writeChanged(*written, output, applyTextMaps(glyphMeanings(*read), *written));
     } catch (const std::exception& e) {
         return Status::failure(
             QStringLiteral("the text of %1 could not be restored: %2").arg(output, reason(e)));
@@ -457,28 +478,74 @@ Result<int> restoreHiddenText(const QString& source, const QString& output,
     try {
         const std::shared_ptr<QPDF> read = openDocument(source, {});
         const std::shared_ptr<QPDF> written = openDocument(output, password);
-        return writeChanged(*written, output, applyHiddenText(*read, *written));
+        return writeChanged(*written, output, applyHiddenText(hiddenPages(*read), *written));
     } catch (const std::exception& e) {
         return Status::failure(QStringLiteral("the hidden text of %1 could not be restored: %2")
                                    .arg(output, reason(e)));
     }
 }
 
-Result<FinishedPrint> finishPrint(const QString& print, const QString& output,
-                                  const PrintNavigation& navigation, bool showOutline,
-                                  const QByteArray& password)
+} // namespace PdfDocuments
+
+// What the PDF step takes from the office's print, read once.
+struct PrintFacts
 {
-    FinishedPrint finished;
-    std::shared_ptr<QPDF> read;
-    std::shared_ptr<QPDF> written;
+    std::shared_ptr<QPDF> document; // the hidden runs' fonts live in it
+    int pages = 0;
+    GlyphMeanings meaning;
+    std::vector<HiddenPage> hidden;
+};
+
+namespace PdfDocuments {
+
+Result<PrintReading> PrintReading::read(const QString& print)
+{
+    auto facts = std::make_shared<PrintFacts>();
     try {
-        read = openDocument(print, {});
-        finished.printedPages =
-            static_cast<int>(QPDFPageDocumentHelper(*read).getAllPages().size());
+        facts->document = openDocument(print, {});
+        facts->pages =
+            static_cast<int>(QPDFPageDocumentHelper(*facts->document).getAllPages().size());
     } catch (const std::exception& e) {
         return Status::failure(
             QStringLiteral("%1 cannot be read as a PDF: %2").arg(print, reason(e)));
     }
+    // What cannot be read of the print is not restored; the print is still whole.
+    try {
+        facts->meaning = glyphMeanings(*facts->document);
+    } catch (const std::exception&) {
+    }
+    try {
+        facts->hidden = hiddenPages(*facts->document);
+    } catch (const std::exception&) {
+        facts->hidden.clear();
+    }
+    PrintReading reading;
+    reading.m_facts = std::move(facts);
+    return reading;
+}
+
+int PrintReading::pages() const
+{
+    return m_facts ? m_facts->pages : 0;
+}
+
+Result<FinishedPrint> finishPrint(const QString& print, const QString& output,
+                                  const PrintNavigation& navigation, bool showOutline,
+                                  const QByteArray& password)
+{
+    const Result<PrintReading> reading = PrintReading::read(print);
+    if (!reading.ok())
+        return reading.status();
+    return finishPrint(reading.value(), output, navigation, showOutline, password);
+}
+
+Result<FinishedPrint> finishPrint(const PrintReading& print, const QString& output,
+                                  const PrintNavigation& navigation, bool showOutline,
+                                  const QByteArray& password)
+{
+    FinishedPrint finished;
+    finished.printedPages = print.pages();
+    std::shared_ptr<QPDF> written;
     try {
         written = openDocument(output, password);
         finished.pages = static_cast<int>(QPDFPageDocumentHelper(*written).getAllPages().size());
@@ -486,16 +553,17 @@ Result<FinishedPrint> finishPrint(const QString& print, const QString& output,
         return Status::failure(
             QStringLiteral("%1 cannot be read as a PDF: %2").arg(output, reason(e)));
     }
+    const PrintFacts& facts = *print.m_facts;
     // Ghostscript's PDF is whole without what follows: a step that fails leaves
     // the PDF as Ghostscript wrote it, but for the steps before.
     int changes = 0;
     try {
-        finished.textMaps = applyTextMaps(*read, *written);
+        finished.textMaps = applyTextMaps(facts.meaning, *written);
         changes += finished.textMaps;
     } catch (const std::exception&) {
     }
     try {
-        finished.hiddenTextPages = applyHiddenText(*read, *written);
+        finished.hiddenTextPages = applyHiddenText(facts.hidden, *written);
         changes += finished.hiddenTextPages;
     } catch (const std::exception&) {
     }

@@ -7,9 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // The PDFs of the work folder as documents: how many pages one has, and one made of
 // the pages of several. Read and written with libqpdf, in this process; nothing is
 // rendered again, so every page keeps its size, its fonts and its text.
+struct PrintFacts;
+
 namespace PdfDocuments {
 
 // Whether the file at path starts as a PDF does ("%PDF-").
@@ -74,6 +78,24 @@ struct FinishedPrint
     int links = 0;           // links added (addNavigation)
 };
 
+// What the PDF step takes from the office's print: its pages, what its fonts' glyphs
+// stand for and the text a clip hides on each page. Read once, on any thread (the
+// step reads it while Ghostscript runs), and then used on one thread at a time.
+class PrintReading
+{
+public:
+    // Fails only when print cannot be read as a PDF; what cannot be read of its fonts
+    // or pages is not restored.
+    static Result<PrintReading> read(const QString& print);
+    int pages() const;
+
+private:
+    std::shared_ptr<const PrintFacts> m_facts;
+    friend Result<FinishedPrint> finishPrint(const PrintReading& print, const QString& output,
+                                             const PrintNavigation& navigation, bool showOutline,
+                                             const QByteArray& password);
+};
+
 // What restoreTextMaps, restoreHiddenText and addNavigation do, all at once: print and
 // output are each read once and output is written once, when anything changed. The
 // bookmarks and links go in only when navigation was taken from a layout of as
@@ -81,6 +103,10 @@ struct FinishedPrint
 // Ghostscript's PDF is whole without them: one that fails leaves its part out and
 // the others go on. Fails only when either file cannot be read, or output cannot
 // be written.
+Result<FinishedPrint> finishPrint(const PrintReading& print, const QString& output,
+                                  const PrintNavigation& navigation, bool showOutline,
+                                  const QByteArray& password = {});
+// The same, reading print first.
 Result<FinishedPrint> finishPrint(const QString& print, const QString& output,
                                   const PrintNavigation& navigation, bool showOutline,
                                   const QByteArray& password = {});
