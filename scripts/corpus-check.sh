@@ -8,6 +8,8 @@
 #   - our PDF holds less than 98% of the export's words;
 #   - its bookmarks (titles, levels and pages) or its links (targets and pages)
 #     differ from the export's.
+# The summary also gives the time on the big files (20 pages or more), each made
+# again in a run of its own by both, as a desktop user converts one.
 # The files are read where they lie; nothing is copied. Needs a ci build and the
 # printer (sh scripts/demo.sh sets both up).
 #
@@ -41,6 +43,7 @@ ours_dir, export_dir = os.path.join(work, "ours"), os.path.join(work, "export")
 profile = "file://" + os.path.join(work, "profile")
 os.makedirs(ours_dir)
 os.makedirs(export_dir)
+os.makedirs(os.path.join(work, "big"))
 
 
 def timed_lines(command, per_line):
@@ -151,6 +154,20 @@ print("%-45s %-6s %-6s %6s %6s %7s %6s %6s  %s" % (
     "file", "ours", "export", "pages", "export", "words", "ours s", "exp s", "notes"))
 short = 0
 both = words_files = 0
+# Big workbooks, where a user waits: the files whose export has 20 pages or more,
+# each converted again in a run of its own, the way a desktop user converts one.
+BIG_PAGES = 20
+
+
+def one_run(command):
+    """The wall time of command, a whole process."""
+    start = time.monotonic()
+    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   stdin=subprocess.DEVNULL)
+    return time.monotonic() - start
+
+
+big = {"files": 0, "ours": 0.0, "export": 0.0}
 bookmarks = {"export": 0, "ours": 0, "same files": 0}
 links = {"export": 0, "ours": 0, "same files": 0}
 times_ours = times_export = 0.0
@@ -174,6 +191,14 @@ for f in files:
         both += 1
         times_ours += ours_s
         times_export += export_s
+        if len(export_pages) >= BIG_PAGES:
+            big["files"] += 1
+            big["ours"] += one_run([convert, "-o", os.path.join(work, "big"), "--overwrite",
+                                    os.path.join(folder, f)])
+            big["export"] += one_run(["soffice", "-env:UserInstallation=" + profile,
+                                      "--headless", "--norestore", "--convert-to", "pdf",
+                                      "--outdir", os.path.join(work, "big-export"),
+                                      os.path.join(folder, f)])
         if len(our_pages) != len(export_pages):
             row_short = True
             notes.append("pages differ")
@@ -220,6 +245,11 @@ print("files: %d; both made: %d; with text: %d; short of the targets: %d" % (
 if both:
     print("time on the files both made: ours %.1f s, export %.1f s, ratio %.2f" % (
         times_ours, times_export, times_ours / times_export if times_export else 0))
+if big["files"]:
+    print("time on the %d files of %d pages or more, one file per run: ours %.1f s, "
+          "export %.1f s, ratio %.2f" % (
+        big["files"], BIG_PAGES, big["ours"], big["export"],
+        big["ours"] / big["export"] if big["export"] else 0))
 if both:
     print("bookmarks: ours %d, export %d; the same on %d of %d files" % (
         bookmarks["ours"], bookmarks["export"], bookmarks["same files"], both))
