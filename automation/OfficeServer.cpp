@@ -3,6 +3,7 @@
 #include "AutomationRegistry.h"
 #include "PdfOutline.h"
 #include "PrivateFile.h"
+#include "RunRegistry.h"
 #include "Spooler.h"
 
 #include <QFile>
@@ -138,7 +139,7 @@ Result<Variant> Session::print(OfficeDocument document, const QString& printer,
         (void)PrivateFile::remove(path);
         const Result<PrintNavigation> navigation = office.printedNavigation(document);
         if (navigation.ok() && !navigation.value().empty())
-            (void)PrivateFile::write(path, NavigationToText(navigation.value()));
+            (void)RunRegistry::writeFile(path, NavigationToText(navigation.value()));
     }
     return Variant();
 }

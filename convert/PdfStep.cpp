@@ -68,11 +68,8 @@ QString lastLines(const QByteArray& output, int count)
 Result<QString> writeArgumentFile(const QString& workFolder, const QByteArray& text)
 {
     const QString path = GhostscriptArgumentFile(workFolder);
-    RunRegistry::addFile(path);
-    if (Status written = PrivateFile::write(path, text); !written.ok()) {
-        RunRegistry::removeFile(path);
+    if (Status written = RunRegistry::writeFile(path, text); !written.ok())
         return written;
-    }
     return path;
 }
 
@@ -81,9 +78,7 @@ Result<QString> writeArgumentFile(const QString& workFolder, const QByteArray& t
 Result<QString> createUnencryptedOutput(const QString& workFolder)
 {
     const QString path = UnencryptedPdfFile(workFolder);
-    RunRegistry::addFile(path);
-    if (const Status created = PrivateFile::write(path, {}); !created.ok()) {
-        RunRegistry::removeFile(path);
+    if (const Status created = RunRegistry::writeFile(path, {}); !created.ok()) {
         return Status::failure(QStringLiteral("The file %1 could not be written (%2), so no PDF "
                                               "was made.")
                                    .arg(path, created.message()),
@@ -188,7 +183,8 @@ GhostscriptRun runGhostscript(const QString& print, const QString& sourcePath,
     }
 
     const QString pdfmarks = PdfmarksFile(services.workFolder);
-    const Status written = PrivateFile::write(
+    // The run's own file: an interrupted run leaves none behind, and writes none.
+    const Status written = RunRegistry::writeFile(
         pdfmarks, PdfmarksBytes(WithDocumentDefaults(settings, sourcePath, CurrentUserFullName())));
     if (!written.ok()) {
         result.failure =
@@ -374,6 +370,7 @@ PdfStepResult ConvertPrintToPdf(const QString& print, const QString& sourcePath,
     removeRegistered(print);
     removeRegistered(OutlineFileOf(print));
     (void)RemoveWorkFile(PdfmarksFile(services.workFolder));
+    RunRegistry::removeFile(PdfmarksFile(services.workFolder));
     (void)RemoveWorkFile(UnencryptedPdfFile(services.workFolder));
     if (run.temporary.isEmpty())
         return result;

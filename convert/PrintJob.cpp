@@ -145,6 +145,7 @@ Result<QString> TakePrintedDocument(const QString& workFolder)
             (void)RemoveWorkFile(outline);
             RunRegistry::removeFile(takenOutline);
         }
+        RunRegistry::removeFile(outline);
     }
     return taken;
 }

@@ -1,5 +1,6 @@
 #include "RunRegistry.h"
 
+#include "PrivateFile.h"
 #include "ProcessGroups.h"
 
 #include <QDir>
@@ -90,6 +91,18 @@ void RunRegistry::removeProcessGroup(pid_t group)
 void RunRegistry::addFile(const QString& path)
 {
     registerOrUndo(&Registry::files, path, removeFiles);
+}
+
+Status RunRegistry::writeFile(const QString& path, const QByteArray& bytes)
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    if (r.abandoned)
+        return Status::failure(QStringLiteral("the run was interrupted"));
+    const Status written = PrivateFile::write(path, bytes);
+    if (written.ok())
+        r.files.insert(path);
+    return written;
 }
 
 void RunRegistry::removeFile(const QString& path)

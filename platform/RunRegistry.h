@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Status.h"
+
+#include <QByteArray>
 #include <QString>
 
 #include <sys/types.h>
@@ -19,6 +22,10 @@ namespace RunRegistry {
 void addProcessGroup(pid_t group);
 void removeProcessGroup(pid_t group);
 void addFile(const QString& path);
+// Writes a file of the run's own (PrivateFile::write) and registers it, as one step
+// that an abandonment cannot come between: once the run is abandoned it writes
+// nothing and fails, and a file it wrote before is removed with the run's others.
+Status writeFile(const QString& path, const QByteArray& bytes);
 void removeFile(const QString& path);
 // A folder of the run's own, removed with everything in it.
 void addFolder(const QString& path);
