@@ -194,12 +194,63 @@ class ExcelWorkbook final : public OfficeServer::MethodObject<ExcelSession>
 {
 public:
     ExcelWorkbook(std::shared_ptr<ExcelSession> session, OfficeDocument document)
-        : MethodObject({ExcelMember::PrintOut}, std::move(session)), m_document(document)
+        : MethodObject({ExcelMember::PrintOut, ExcelMember::PageLayout}, std::move(session)),
+          m_document(document)
     {
     }
 
 private:
-    Result<Variant> call(DispId, QList<Variant> arguments) override
+    Result<Variant> call(DispId method, QList<Variant> arguments) override
+    {
+        return method == ExcelMember::PageLayout ? pageLayout(std::move(arguments))
+                                                 : printOut(std::move(arguments));
+    }
+
+    Result<Variant> pageLayout(QList<Variant> arguments)
+    {
+        if (const Status counted = OfficeServer::padArguments(
+                arguments, 0, 5, QStringLiteral("PageLayout takes at most 5 arguments"));
+            !counted.ok())
+            return counted;
+        const std::optional<qint32> fitWidth = OfficeServer::numberOf(arguments[0], 0);
+        const std::optional<bool> wholeSheets = flagOf(arguments[4], false);
+        if (!fitWidth || !wholeSheets || !isLeftOutOr(arguments[1], VT_BSTR) ||
+            !isLeftOutOr(arguments[2], VT_BSTR) || !isLeftOutOr(arguments[3], VT_BSTR))
+            return failure(QStringLiteral("a PageLayout argument has the wrong type"),
+                           DISP_E_TYPEMISMATCH);
+        PageLayout layout;
+        if (*fitWidth < 0 || *fitWidth > PageLayout::MaxFitWidth)
+            return failure(QStringLiteral("a sheet is fitted to 1 to %1 pages wide, not %2")
+                               .arg(PageLayout::MaxFitWidth)
+                               .arg(*fitWidth),
+                           E_INVALIDARG);
+        layout.fitWidth = *fitWidth;
+        if (!arguments[1].isMissing() &&
+            !PaperNamed(arguments[1].toString(), layout.paperWidth, layout.paperHeight))
+            return failure(QStringLiteral("no paper is called \"%1\"").arg(arguments[1].toString()),
+                           E_INVALIDARG);
+        if (!arguments[2].isMissing()) {
+            const QString orientation = arguments[2].toString();
+            if (orientation == QLatin1String("portrait"))
+                layout.orientation = PageLayout::Orientation::Portrait;
+            else if (orientation == QLatin1String("landscape"))
+                layout.orientation = PageLayout::Orientation::Landscape;
+            else
+                return failure(QStringLiteral("no orientation is called \"%1\"").arg(orientation),
+                               E_INVALIDARG);
+        }
+        if (!arguments[3].isMissing())
+            for (const QString& spec : arguments[3].toString().split(QChar(0)))
+                if (!spec.isEmpty())
+                    layout.sheets << spec;
+        layout.wholeSheets = *wholeSheets;
+        const Status shaped = m_session->office.shapePages(m_document, layout);
+        if (!shaped.ok())
+            return failure(shaped.message());
+        return Variant();
+    }
+
+    Result<Variant> printOut(QList<Variant> arguments)
     {
         if (const Status counted = OfficeServer::padArguments(
                 arguments, 0, 8, QStringLiteral("PrintOut takes at most 8 arguments"));

@@ -20,6 +20,9 @@ inline constexpr DispId Open = 0x783;      // Workbooks, method (fifteen argumen
 inline constexpr DispId PrintOut = 0x6EC;  // Workbook, method (From, To, Copies, Preview,
                                            // ActivePrinter, PrintToFile, Collate, PrToFileName)
 inline constexpr DispId Quit = 0x12E;      // Application, method
+// Workbook, method (FitToPagesWide, Paper, Orientation, Sheets, WholeSheets): this
+// server's own, below.
+inline constexpr DispId PageLayout = 0x10001;
 } // namespace ExcelMember
 
 // The spreadsheet server over LibreOffice Calc.
@@ -49,6 +52,15 @@ inline constexpr DispId Quit = 0x12E;      // Application, method
 // printed sheets and the links (Office::printedNavigation) are written beside that name, in the
 // file OutlineFileOf names (PdfOutline.h), for the PDF made of the print. Quit closes the workbooks
 // of the server; the office stays for the run.
+//
+// PageLayout(FitToPagesWide, Paper, Orientation, Sheets, WholeSheets) shapes the
+// pages the next PrintOut prints, where a spreadsheet program would be told sheet
+// by sheet: each printed sheet fitted to FitToPagesWide (VT_I4, 1 to 9) pages wide;
+// every page on Paper ("a4", "letter", "legal", "a3") and in Orientation
+// ("portrait", "landscape"); only the sheets that Sheets names (a VT_BSTR of specs,
+// each ended by a NUL character; see ChooseSheets), hidden ones too; each whole when
+// WholeSheets is true. A left-out argument keeps what the workbook says. A spec
+// that names no sheet of the workbook fails the call, saying which sheets it has.
 //
 // Only what the converters pass is accepted: updating links, opening for writing, a
 // text format, a print range, more than one copy, a preview or printing to a file are

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageLayout.h"
 #include "PdfOutline.h"
 #include "Status.h"
 
@@ -55,6 +56,18 @@ public:
     // Prints the whole document as one job on printer, and returns once the job has
     // been handed to the spooler. Fails when the office does not take the printer.
     virtual Status print(OfficeDocument document, const QString& printer) = 0;
+
+    // Shapes the pages of the workbook document as layout says, in the office's copy
+    // of it only: nothing is saved. Fails, saying why, when the layout names a sheet
+    // the workbook lacks; an office that cannot shape pages fails for any layout but
+    // the workbook's own.
+    virtual Status shapePages(OfficeDocument document, const PageLayout& layout)
+    {
+        (void)document;
+        return layout.asWorkbook()
+                   ? Status()
+                   : Status::failure(QStringLiteral("this office cannot shape the pages"));
+    }
 
     // Closes the document without saving it. A document the office no longer holds
     // is ignored.

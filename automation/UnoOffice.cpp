@@ -36,10 +36,14 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XPrintAreas.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/task/PasswordRequest.hpp>
 #include <com/sun/star/task/XInteractionAbort.hpp>
@@ -319,10 +323,11 @@ QString bookmarkTitle(const QString& name)
 //   visible sheets alone are tried, then all sheets);
 // - a workbook whose sheets print nothing still prints one empty page, which the
 //   office gives to its last sheet.
+// When the sheets that print were chosen (chosen is not empty), those are the ones.
 // When the counts still do not add up to the workbook's pages, the sheets cannot be
 // told apart by their pages and there is no outline rather than a wrong one.
 PdfOutline measuredSheetOutline(const Reference<lang::XComponent>& component,
-                                std::map<QString, int>& firstPages)
+                                const std::vector<bool>& chosen, std::map<QString, int>& firstPages)
 {
     const Reference<sheet::XSpreadsheetDocument> workbook(component, uno::UNO_QUERY);
     const Reference<view::XRenderable> renderable(component, uno::UNO_QUERY);
@@ -362,13 +367,16 @@ PdfOutline measuredSheetOutline(const Reference<lang::XComponent>& component,
         None,
         All
     };
-    const auto outlineOf = [&all, &firstPages](Hidden hidden) {
+    const auto outlineOf = [&all, &chosen, &firstPages](Hidden hidden) {
         firstPages.clear();
         PdfOutline outline;
         sal_Int32 page = 0;
-        for (const Sheet& sheet : all) {
-            const bool counts = sheet.visible || hidden == Hidden::All ||
-                                (hidden == Hidden::WithPrintArea && sheet.printsHidden);
+        for (size_t i = 0; i < all.size(); ++i) {
+            const Sheet& sheet = all[i];
+            const bool counts = i < chosen.size()
+                                    ? bool(chosen[i])
+                                    : sheet.visible || hidden == Hidden::All ||
+                                          (hidden == Hidden::WithPrintArea && sheet.printsHidden);
             if (!counts || sheet.pages == 0)
                 continue;
             outline.push_back({bookmarkTitle(sheet.name), static_cast<int>(page), 0});
@@ -434,6 +442,118 @@ int internalTarget(const QString& uri, const std::map<QString, int>& firstPages)
     return found == firstPages.end() ? -1 : found->second;
 }
 
+// The print area that prints a sheet whole: from A1 to the last cell it uses. None
+// for a sheet that holds nothing to print.
+uno::Sequence<table::CellRangeAddress> wholeSheetArea(const Reference<uno::XInterface>& sheet)
+{
+    if (!holdsPrintableContent(sheet))
+        return {};
+    const Reference<sheet::XSheetCellCursor> cursor =
+        Reference<sheet::XSpreadsheet>(sheet, uno::UNO_QUERY_THROW)->createCursor();
+    Reference<sheet::XUsedAreaCursor>(cursor, uno::UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
+    table::CellRangeAddress area =
+        Reference<sheet::XCellRangeAddressable>(cursor, uno::UNO_QUERY_THROW)->getRangeAddress();
+    area.StartColumn = 0;
+    area.StartRow = 0;
+    return uno::Sequence<table::CellRangeAddress>(&area, 1);
+}
+
+// Shapes the print of a workbook as layout says, and returns for each sheet whether
+// it prints (empty: as the workbook says). The office does not let a document
+// opened read-only show or hide a sheet, so the sheets are chosen by their print
+// areas, which it does let us set: a sheet whose print areas are cleared prints
+// nothing while another sheet prints, and a hidden sheet with a print area prints.
+// So a sheet that is not chosen loses its print areas, a chosen hidden one without
+// any gets its whole sheet as one, and every formula that reads a sheet keeps its
+// value. The page styles of the sheets that print take the fit, the paper and the
+// orientation: a style another sheet shares changes for it too, which only matters
+// for a sheet that does not print.
+Result<std::vector<bool>> shapeWorkbookPages(const Reference<lang::XComponent>& component,
+                                             const PageLayout& layout)
+{
+    const Reference<sheet::XSpreadsheetDocument> workbook(component, uno::UNO_QUERY);
+    const Reference<style::XStyleFamiliesSupplier> styles(component, uno::UNO_QUERY);
+    if (!workbook.is() || !styles.is())
+        return Status::failure(QStringLiteral("only a workbook's pages can be shaped"));
+    const Reference<container::XIndexAccess> sheets(workbook->getSheets(), uno::UNO_QUERY_THROW);
+    std::vector<Reference<beans::XPropertySet>> all;
+    std::vector<WorkbookSheet> described;
+    for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
+        all.emplace_back(sheets->getByIndex(i), uno::UNO_QUERY_THROW);
+        WorkbookSheet sheet;
+        sheet.name =
+            fromOUString(Reference<container::XNamed>(all.back(), uno::UNO_QUERY_THROW)->getName());
+        all.back()->getPropertyValue(rtl::OUString("IsVisible")) >>= sheet.visible;
+        described.push_back(sheet);
+    }
+    const auto areas = [&all](size_t i) {
+        return Reference<sheet::XPrintAreas>(all[i], uno::UNO_QUERY_THROW);
+    };
+    std::vector<bool> prints;
+    for (size_t i = 0; i < all.size(); ++i)
+        prints.push_back(described[i].visible || areas(i)->getPrintAreas().getLength() > 0);
+    std::vector<bool> chosen;
+    if (!layout.sheets.isEmpty()) {
+        const Result<std::vector<int>> named = ChooseSheets(layout.sheets, described);
+        if (!named.ok())
+            return named.status();
+        chosen.assign(all.size(), false);
+        for (const int i : named.value())
+            chosen[static_cast<size_t>(i)] = true;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (!chosen[i])
+                areas(i)->setPrintAreas({});
+            else if (!described[i].visible && areas(i)->getPrintAreas().getLength() == 0)
+                areas(i)->setPrintAreas(wholeSheetArea(all[i]));
+        }
+        prints = chosen;
+    }
+    if (layout.wholeSheets)
+        for (size_t i = 0; i < all.size(); ++i)
+            if (prints[i] && (described[i].visible || !chosen.empty()))
+                areas(i)->setPrintAreas(wholeSheetArea(all[i]));
+    if (layout.fitWidth == 0 && layout.paperWidth == 0 &&
+        layout.orientation == PageLayout::Orientation::AsWorkbook)
+        return chosen;
+    const Reference<container::XNameAccess> pageStyles(
+        styles->getStyleFamilies()->getByName(rtl::OUString("PageStyles")), uno::UNO_QUERY_THROW);
+    std::vector<rtl::OUString> shaped;
+    for (size_t i = 0; i < all.size(); ++i) {
+        rtl::OUString name;
+        if (!prints[i] || !(all[i]->getPropertyValue(rtl::OUString("PageStyle")) >>= name) ||
+            !pageStyles->hasByName(name) ||
+            std::find(shaped.begin(), shaped.end(), name) != shaped.end())
+            continue;
+        shaped.push_back(name);
+        const Reference<beans::XPropertySet> style(pageStyles->getByName(name),
+                                                   uno::UNO_QUERY_THROW);
+        if (layout.fitWidth > 0) {
+            // As many pages tall as the sheet needs: 0 leaves the height free.
+            style->setPropertyValue(rtl::OUString("ScaleToPagesX"),
+                                    uno::Any(sal_Int16(layout.fitWidth)));
+            style->setPropertyValue(rtl::OUString("ScaleToPagesY"), uno::Any(sal_Int16(0)));
+        }
+        awt::Size size;
+        style->getPropertyValue(rtl::OUString("Size")) >>= size;
+        bool landscape = false;
+        style->getPropertyValue(rtl::OUString("IsLandscape")) >>= landscape;
+        landscape = layout.orientation == PageLayout::Orientation::AsWorkbook
+                        ? landscape || size.Width > size.Height
+                        : layout.orientation == PageLayout::Orientation::Landscape;
+        sal_Int32 shortSide = std::min(size.Width, size.Height);
+        sal_Int32 longSide = std::max(size.Width, size.Height);
+        if (layout.paperWidth > 0) {
+            shortSide = std::min(layout.paperWidth, layout.paperHeight);
+            longSide = std::max(layout.paperWidth, layout.paperHeight);
+        }
+        style->setPropertyValue(rtl::OUString("IsLandscape"), uno::Any(landscape));
+        style->setPropertyValue(
+            rtl::OUString("Size"),
+            uno::Any(landscape ? awt::Size(longSide, shortSide) : awt::Size(shortSide, longSide)));
+    }
+    return chosen;
+}
+
 std::vector<rtl::OUString> printRanges(const Reference<lang::XComponent>& component)
 {
     try {
@@ -450,6 +570,8 @@ struct HeldDocument
     int generation = 0; // the office that holds it
     Reference<lang::XComponent> component;
     QString copy; // of the file, which the office sees in its place, behind the wall
+    PageLayout layout; // as shaped, again after a reload
+    std::vector<bool> chosen; // the sheets the layout chose to print; empty: as the workbook
 };
 
 // Our end of the office's pipe, when its socket is in a folder of our choosing
@@ -838,7 +960,7 @@ Result<OfficeDocument> UnoOffice::load(const OfficeLoad& request)
     if (!component.ok())
         return component.status();
     const OfficeDocument id = ++d->nextDocument;
-    d->documents[id] = {request, d->generation, std::move(component).value(), copy};
+    d->documents[id] = {request, d->generation, std::move(component).value(), copy, {}, {}};
     return id;
 }
 
@@ -904,6 +1026,47 @@ Status UnoOffice::print(OfficeDocument document, const QString& printer)
             return reloaded.status();
         held.component = std::move(reloaded).value();
         held.generation = d->generation;
+        if (!held.layout.asWorkbook()) {
+            try {
+                const Result<std::vector<bool>> shaped =
+                    shapeWorkbookPages(held.component, held.layout);
+                if (!shaped.ok())
+                    return shaped.status();
+                held.chosen = shaped.value();
+            } catch (const uno::Exception& e) {
+                return Status::failure(QStringLiteral("LibreOffice could not shape the pages: %1")
+                                           .arg(fromOUString(e.Message)));
+            }
+        }
+    }
+}
+
+Status UnoOffice::shapePages(OfficeDocument document, const PageLayout& layout)
+{
+    if (layout.asWorkbook())
+        return {};
+    const auto found = d->documents.find(document);
+    if (found == d->documents.end())
+        return Status::failure(QStringLiteral("the document is no longer open"));
+    HeldDocument& held = found->second;
+    if (held.generation != d->generation || !d->running())
+        return Status::failure(
+            QStringLiteral("LibreOffice no longer holds %1").arg(held.request.path));
+    CallLimit limit(d->office().pid(), d->options().callLimit);
+    held.layout = layout;
+    try {
+        const Result<std::vector<bool>> shaped = shapeWorkbookPages(held.component, layout);
+        if (!shaped.ok())
+            return shaped.status();
+        held.chosen = shaped.value();
+        return {};
+    } catch (const uno::Exception& e) {
+        if (limit.expired())
+            return Status::failure(
+                QStringLiteral("LibreOffice did not shape the pages within %1 seconds and was ended")
+                    .arg(secondsOf(d->options().callLimit)));
+        return Status::failure(QStringLiteral("LibreOffice could not shape the pages: %1")
+                                   .arg(fromOUString(e.Message)));
     }
 }
 
@@ -926,7 +1089,7 @@ Result<PrintNavigation> UnoOffice::printedNavigation(OfficeDocument document)
         const Reference<lang::XServiceInfo> kind(held.component, uno::UNO_QUERY_THROW);
         workbook = kind->supportsService(rtl::OUString("com.sun.star.sheet.SpreadsheetDocument"));
         if (workbook) {
-            navigation.bookmarks = measuredSheetOutline(held.component, firstPages);
+            navigation.bookmarks = measuredSheetOutline(held.component, held.chosen, firstPages);
             printed =
                 printedPages(Reference<view::XRenderable>(held.component, uno::UNO_QUERY_THROW),
                              uno::Any(Reference<uno::XInterface>(held.component, uno::UNO_QUERY)));

@@ -41,6 +41,7 @@ public:
     Status checkInstalled(const QString& package) override;
     Result<OfficeDocument> load(const OfficeLoad& request) override;
     Status print(OfficeDocument document, const QString& printer) override;
+    Status shapePages(OfficeDocument document, const PageLayout& layout) override;
     void close(OfficeDocument document) override;
     Result<PrintNavigation> printedNavigation(OfficeDocument document) override;
 

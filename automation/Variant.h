@@ -31,6 +31,7 @@ inline constexpr quint32 DISP_E_TYPEMISMATCH = 0x80020005;
 inline constexpr quint32 DISP_E_EXCEPTION = 0x80020009;
 inline constexpr quint32 DISP_E_BADPARAMCOUNT = 0x8002000E;
 inline constexpr quint32 E_NOTIMPL = 0x80004001;
+inline constexpr quint32 E_INVALIDARG = 0x80070057;
 // This program's own codes (interface facility) for a document protected by a
 // password, which the suites report with their general error: it was opened without
 // a password, or with one that does not open it.

@@ -208,6 +208,29 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
         QStringLiteral("How a reader opens the PDF: normal (the pages alone, default) or "
                        "bookmarks (with the bookmarks shown, one a sheet)."),
         OptionChoices::Words(OptionChoices::PageModes));
+    const QCommandLineOption fitWidth(
+        QStringLiteral("fit-width"),
+        QStringLiteral("Spreadsheets: fit each printed sheet to N pages wide (1 to 9), as many "
+                       "pages tall as it needs (default: as the workbook)."),
+        QStringLiteral("N"));
+    const QCommandLineOption paper(
+        QStringLiteral("paper"),
+        QStringLiteral("Spreadsheets: the paper of every page (default: as the workbook)."),
+        OptionChoices::Words(OptionChoices::Papers));
+    const QCommandLineOption orientation(
+        QStringLiteral("orientation"),
+        QStringLiteral("Spreadsheets: the orientation of every page (default: as the workbook)."),
+        OptionChoices::Words(OptionChoices::Orientations));
+    const QCommandLineOption sheets(
+        QStringLiteral("sheets"),
+        QStringLiteral("Spreadsheets: print only this sheet, named by its name, its position (1 "
+                       "is the first sheet, hidden ones counted) or a range of positions such as "
+                       "2-4; give it again for more sheets. A hidden sheet named is printed. A "
+                       "file that lacks a named sheet fails (default: every visible sheet)."),
+        QStringLiteral("SPEC"));
+    const QCommandLineOption ignorePrintAreas(
+        QStringLiteral("ignore-print-areas"),
+        QStringLiteral("Spreadsheets: print each sheet whole, not only its print areas."));
     const QCommandLineOption pdfa(
         QStringLiteral("pdfa"),
         QStringLiteral("Make PDF/A-2b files for archiving (every font embedded, sRGB, PDF 1.7; "
@@ -249,6 +272,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
                                             quality,
                                             version,
                                             pageMode,
+                                            fitWidth,
+                                            paper,
+                                            orientation,
+                                            sheets,
+                                            ignorePrintAreas,
                                             pdfa,
                                             filesFrom,
                                             nul,
@@ -305,8 +333,21 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
         !choose(quality, OptionChoices::JpegQualities, s.jpegQuality) ||
         !choose(version, OptionChoices::PdfVersions, s.pdfVersion) ||
         !choose(pageMode, OptionChoices::PageModes, s.pageMode) ||
+        !choose(fitWidth, OptionChoices::FitWidths, s.fitWidth) ||
+        !choose(paper, OptionChoices::Papers, s.paper) ||
+        !choose(orientation, OptionChoices::Orientations, s.orientation) ||
         !choose(encryption, OptionChoices::EncryptionLevels, level))
         return parsed;
+
+    for (const QString& spec : parser.values(sheets)) {
+        if (spec.trimmed().isEmpty()) {
+            parsed.text = QStringLiteral("--sheets takes a sheet's name, its position or a range "
+                                         "of positions, not nothing");
+            return parsed;
+        }
+        s.sheets << spec;
+    }
+    s.wholeSheets = parser.isSet(ignorePrintAreas) ? 1 : 0;
 
     if (parser.isSet(pdfa)) {
         if (parser.isSet(version)) {

@@ -3,6 +3,7 @@
 #include "OptionChoices.h"
 
 #include <QString>
+#include <QStringList>
 
 // The PDF Version item that makes an archival PDF/A-2b file: every font embedded,
 // an sRGB output intent and the description as XMP metadata. PDF/A forbids
@@ -42,7 +43,24 @@ struct ConversionSettings
     QString pdfVersion = QLatin1String(OptionChoices::PdfVersions[0].item);
     QString pageMode = QLatin1String(OptionChoices::PageModes[0].item);
 
+    // Layout page: workbooks only. The lists' items, the sheets as specs (a name, a
+    // position or a range of positions; empty: the sheets the workbook prints) and
+    // whether print areas are set aside.
+    QString fitWidth = QLatin1String(OptionChoices::AsTheWorkbook);
+    QString paper = QLatin1String(OptionChoices::AsTheWorkbook);
+    QString orientation = QLatin1String(OptionChoices::AsTheWorkbook);
+    QStringList sheets;
+    int wholeSheets = 0;
+
     static constexpr int AesEncryption = 2;
+
+    // Whether a workbook's pages are shaped otherwise than the workbook says.
+    bool shapesPages() const
+    {
+        const QLatin1String asWorkbook(OptionChoices::AsTheWorkbook);
+        return fitWidth != asWorkbook || paper != asWorkbook || orientation != asWorkbook ||
+               !sheets.isEmpty() || wholeSheets != 0;
+    }
 
     bool pdfa() const { return pdfVersion == PdfaVersionItem; }
     // Whether a reader opens the PDF with its bookmarks shown.

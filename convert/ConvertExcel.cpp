@@ -27,6 +27,24 @@ QList<Variant> printOutArguments(const QString& workFolder)
             Variant::fromString(PostScriptSpoolFile(workFolder))}; // PrToFileName
 }
 
+// The arguments of PageLayout for the settings' Layout choices; a choice that keeps
+// the workbook's own pages is left out.
+QList<Variant> pageLayoutArguments(const ConversionSettings& settings)
+{
+    const auto wordOr = [](const QString& word) {
+        return word.isEmpty() ? Variant::missing() : Variant::fromString(word);
+    };
+    const QString fit = OptionChoices::WordForItem(OptionChoices::FitWidths, settings.fitWidth);
+    QString sheets;
+    for (const QString& spec : settings.sheets)
+        sheets += spec + QChar(0);
+    return {fit.isEmpty() ? Variant::missing() : Variant::fromI4(fit.toInt()),
+            wordOr(OptionChoices::WordForItem(OptionChoices::Papers, settings.paper)),
+            wordOr(OptionChoices::WordForItem(OptionChoices::Orientations, settings.orientation)),
+            sheets.isEmpty() ? Variant::missing() : Variant::fromString(sheets),
+            Variant::fromBool(settings.wholeSheets != 0)};
+}
+
 // The workbook of sourcePath, added with the file as its template (Workbooks.Add);
 // a file protected by a password is opened instead (Workbooks.Open) with the
 // password that the user gives once for it.
@@ -125,10 +143,15 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
         } else {
             server.document = std::move(workbook).value();
             StageTimes::mark("load");
+            Result<Variant> shaped = Variant();
+            if (target.settings.shapesPages())
+                shaped = server.document->Invoke(ExcelMember::PageLayout, DispatchKind::Method,
+                                                 pageLayoutArguments(target.settings));
             const std::optional<PrintJobState> baseline = jobs.newestJob(PostScriptPrinterName);
             const Result<Variant> printOut =
-                server.document->Invoke(ExcelMember::PrintOut, DispatchKind::Method,
-                                        printOutArguments(services.workFolder));
+                shaped.ok() ? server.document->Invoke(ExcelMember::PrintOut, DispatchKind::Method,
+                                                      printOutArguments(services.workFolder))
+                            : shaped;
             StageTimes::mark("print");
             if (!printOut.ok()) {
                 result.failure = printOut.status().message();

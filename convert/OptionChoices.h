@@ -41,6 +41,26 @@ inline constexpr std::array<Choice, 4> PdfVersions{{{"1.3", "V1.3(Acrobat 4.xx)"
 // How a reader opens the PDF: its pages alone, or with the bookmarks shown beside.
 inline constexpr std::array<Choice, 2> PageModes{
     {{"normal", "Normal"}, {"bookmarks", "Bookmarks"}}};
+// The Layout page's lists. Each starts with the item that keeps the workbook's own
+// pages, which the command line gets by leaving its option out.
+inline constexpr const char* AsTheWorkbook = "As the workbook";
+inline constexpr std::array<Choice, 10> FitWidths{{{nullptr, AsTheWorkbook},
+                                                   {"1", "1 page wide"},
+                                                   {"2", "2 pages wide"},
+                                                   {"3", "3 pages wide"},
+                                                   {"4", "4 pages wide"},
+                                                   {"5", "5 pages wide"},
+                                                   {"6", "6 pages wide"},
+                                                   {"7", "7 pages wide"},
+                                                   {"8", "8 pages wide"},
+                                                   {"9", "9 pages wide"}}};
+inline constexpr std::array<Choice, 5> Papers{{{nullptr, AsTheWorkbook},
+                                               {"a4", "A4"},
+                                               {"letter", "Letter"},
+                                               {"legal", "Legal"},
+                                               {"a3", "A3"}}};
+inline constexpr std::array<Choice, 3> Orientations{
+    {{nullptr, AsTheWorkbook}, {"portrait", "Portrait"}, {"landscape", "Landscape"}}};
 // The Security page's radio buttons, in order; the item is the settings' level.
 inline constexpr std::array<Choice, 3> EncryptionLevels{
     {{"low", "0"}, {"high", "1"}, {"aes256", "2"}}};
@@ -62,6 +82,15 @@ template <typename Table> QString ItemForWord(const Table& table, const QString&
         if (choice.word != nullptr &&
             word.compare(QLatin1String(choice.word), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(choice.item);
+    return {};
+}
+
+// The command line's word for an item of table; empty for an item that has none.
+template <typename Table> QString WordForItem(const Table& table, const QString& item)
+{
+    for (const auto& choice : table)
+        if (choice.word != nullptr && item == QLatin1String(choice.item))
+            return QString::fromLatin1(choice.word);
     return {};
 }
 

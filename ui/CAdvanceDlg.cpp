@@ -3,6 +3,7 @@
 #include "OptionsPageIds.h"
 
 #include "DataExchange.h"
+#include "PageLayout.h"
 #include "MessageBoxes.h"
 #include "SkinBitmap.h"
 
@@ -38,6 +39,7 @@ bool CAdvanceDlg::OnInitDialog()
         m_tab.InsertItem(0, QStringLiteral("Description"));
         m_tab.InsertItem(1, QStringLiteral("Security"));
         m_tab.InsertItem(2, QStringLiteral("Advanced"));
+        m_tab.InsertItem(3, QStringLiteral("Layout"));
         m_tab.SetMinTabWidth(100);
         for (int i = 0; i < m_tab.count(); ++i) {
             const QRect item = m_tab.GetItemRect(i);
@@ -56,6 +58,9 @@ bool CAdvanceDlg::OnInitDialog()
     m_advanced.Create(this);
     m_advanced.setGeometry(pageArea);
     m_advanced.hide();
+    m_layout.Create(this);
+    m_layout.setGeometry(pageArea);
+    m_layout.hide();
     return true;
 }
 
@@ -64,13 +69,14 @@ void CAdvanceDlg::ShowPage(int index)
     m_description.setVisible(index == 0);
     m_security.setVisible(index == 1);
     m_advanced.setVisible(index == 2);
+    m_layout.setVisible(index == 3);
 }
 
 bool CAdvanceDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_LBUTTONDOWN && m_tab.isVisible()) {
         const int hit = m_tab.HitTest(m_tab.mapFromGlobal(pMsg->pt));
-        if (hit >= 0 && hit != m_currentTab && hit <= 2) {
+        if (hit >= 0 && hit != m_currentTab && hit < m_tab.count()) {
             m_currentTab = hit;
             ShowPage(hit);
         }
@@ -124,7 +130,29 @@ ConversionSettings CAdvanceDlg::CaptureSettings()
     s.subject = m_description.subject;
     s.author = m_description.author;
     s.keywords = m_description.keywords;
+
+    m_layout.UpdateData(true);
+    s.fitWidth = m_layout.fitWidth();
+    s.paper = m_layout.paper();
+    s.orientation = m_layout.orientation();
+    const Result<QStringList> sheets = SplitSheetList(m_layout.sheets);
+    if (sheets.ok())
+        s.sheets = sheets.value();
+    s.wholeSheets = m_layout.wholeSheets;
     return s;
+}
+
+bool CAdvanceDlg::RefuseUnreadableSheets()
+{
+    m_layout.UpdateData(true);
+    const Result<QStringList> sheets = SplitSheetList(m_layout.sheets);
+    if (sheets.ok())
+        return false;
+    ShowMessageBox(QStringLiteral("The Sheets box on the Layout page cannot be read: %1. Put a "
+                                  "name that holds a comma in double quotes, such as "
+                                  "\"Sales, 2024\".")
+                       .arg(sheets.status().message()));
+    return true;
 }
 
 bool CAdvanceDlg::RefusePdfaWithSecurity()

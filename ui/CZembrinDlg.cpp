@@ -322,7 +322,7 @@ void CZembrinDlg::OnConvert()
     m_convert.destinationFolder = GetDlgItemText(IDC_DESTINATION);
     m_convert.UpdateData(false);
 
-    if (m_options.RefusePdfaWithSecurity())
+    if (m_options.RefusePdfaWithSecurity() || m_options.RefuseUnreadableSheets())
         return;
     CSecurityDlg& security = m_options.securityPage();
     switch (CheckPasswords(m_options.CaptureSettings())) {

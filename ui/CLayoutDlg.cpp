@@ -1,0 +1,76 @@
+#include "CLayoutDlg.h"
+
+#include "DataExchange.h"
+#include "LayoutPageIds.h"
+#include "OptionChoices.h"
+
+#include <QComboBox>
+
+using namespace LayoutPage;
+
+CLayoutDlg::CLayoutDlg() : CDialog(LayoutPage::Template)
+{
+}
+
+bool CLayoutDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    const auto fill = [this](int id, const QStringList& items, const QString& name) {
+        auto* list = qobject_cast<QComboBox*>(GetDlgItem(id));
+        if (list == nullptr)
+            return;
+        list->addItems(items);
+        list->setCurrentIndex(0);
+        list->setAccessibleName(name);
+    };
+    fill(IDC_FIT_WIDTH, OptionChoices::Items(OptionChoices::FitWidths),
+         QStringLiteral("Fit to Width"));
+    fill(IDC_PAPER, OptionChoices::Items(OptionChoices::Papers), QStringLiteral("Paper"));
+    fill(IDC_ORIENTATION, OptionChoices::Items(OptionChoices::Orientations),
+         QStringLiteral("Orientation"));
+    if (QWidget* box = GetDlgItem(IDC_SHEETS)) {
+        box->setAccessibleName(QStringLiteral("Sheets"));
+        box->setAccessibleDescription(GetDlgItemText(IDC_SHEETS_HINT));
+    }
+    return true;
+}
+
+void CLayoutDlg::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Text(pDX, IDC_SHEETS, sheets);
+    DDX_Check(pDX, IDC_WHOLE_SHEETS, wholeSheets);
+}
+
+QString CLayoutDlg::Selected(int id) const
+{
+    auto* list = qobject_cast<QComboBox*>(GetDlgItem(id));
+    return list != nullptr && list->currentIndex() >= 0 ? list->itemText(list->currentIndex())
+                                                        : QString();
+}
+
+QString CLayoutDlg::fitWidth() const
+{
+    return Selected(IDC_FIT_WIDTH);
+}
+
+QString CLayoutDlg::paper() const
+{
+    return Selected(IDC_PAPER);
+}
+
+QString CLayoutDlg::orientation() const
+{
+    return Selected(IDC_ORIENTATION);
+}
+
+CtlColorBrush CLayoutDlg::OnCtlColor(CtlColorDC& dc, QWidget* control, CtlColor kind)
+{
+    if (kind == CtlColor::Dlg)
+        return CtlColorBrush::Solid(Qt::white);
+    if (kind == CtlColor::Static &&
+        !control->property("windowClass").toString().left(30).contains(QLatin1String("Edit"))) {
+        dc.transparent = true;
+        return CtlColorBrush::Null();
+    }
+    return CtlColorBrush::Default();
+}
