@@ -93,8 +93,9 @@ Result<std::vector<int>> ChooseSheets(const QStringList& specs,
         if (first < 1 || last > count)
             return Status::failure(
                 QStringLiteral("the workbook has no sheet at position %1; %2")
-                    .arg(first < 1 ? first : std::max(first, count + 1))
-                    .arg(has));
+                    .arg(first < 1 || first > count ? numbers.captured(1)
+                                                    : QString::number(count + 1),
+                         has));
         for (int i = first; i <= last; ++i)
             chosen[static_cast<size_t>(i - 1)] = true;
     }

@@ -5,6 +5,7 @@
 #include "OptionChoices.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 using namespace LayoutPage;
 
@@ -15,13 +16,21 @@ CLayoutDlg::CLayoutDlg() : CDialog(LayoutPage::Template)
 bool CLayoutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    const auto fill = [this](int id, const QStringList& items, const QString& name) {
+    // Each control is labelled by the text before it, which a screen reader reads
+    // as its name.
+    const auto label = [this](QWidget* control, const QString& text) {
+        for (QLabel* l : findChildren<QLabel*>())
+            if (l->text() == text)
+                l->setBuddy(control);
+        control->setAccessibleName(text);
+    };
+    const auto fill = [this, &label](int id, const QStringList& items, const QString& name) {
         auto* list = qobject_cast<QComboBox*>(GetDlgItem(id));
         if (list == nullptr)
             return;
         list->addItems(items);
         list->setCurrentIndex(0);
-        list->setAccessibleName(name);
+        label(list, name);
     };
     fill(IDC_FIT_WIDTH, OptionChoices::Items(OptionChoices::FitWidths),
          QStringLiteral("Fit to Width"));
@@ -29,7 +38,7 @@ bool CLayoutDlg::OnInitDialog()
     fill(IDC_ORIENTATION, OptionChoices::Items(OptionChoices::Orientations),
          QStringLiteral("Orientation"));
     if (QWidget* box = GetDlgItem(IDC_SHEETS)) {
-        box->setAccessibleName(QStringLiteral("Sheets"));
+        label(box, QStringLiteral("Sheets"));
         box->setAccessibleDescription(GetDlgItemText(IDC_SHEETS_HINT));
     }
     return true;

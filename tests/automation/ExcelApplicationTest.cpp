@@ -297,6 +297,59 @@ TEST_F(ExcelApplicationTest, PrintOutPrintsTheWorkbookOnTheDefaultPrinterOfThatM
     EXPECT_EQ(refused.status().code(), statusCode(DISP_E_EXCEPTION));
 }
 
+// PageLayout hands the office the layout its arguments say; a left-out argument
+// keeps the workbook's own, and what the office refuses is the call's failure.
+TEST_F(ExcelApplicationTest, PageLayoutShapesTheWorkbookAsItsArgumentsSay)
+{
+    const auto workbook = add(QStringLiteral("book.xlsx")).value().toDispatch();
+    const auto shaped = workbook->Invoke(
+        ExcelMember::PageLayout, DispatchKind::Method,
+        {Variant::fromI4(1), Variant::fromString(QStringLiteral("legal")),
+         Variant::fromString(QStringLiteral("landscape")),
+         Variant::fromString(QStringLiteral("Sales, 2024") + QChar(0) + QStringLiteral("2-4") +
+                             QChar(0)),
+         Variant::fromBool(true)});
+    ASSERT_TRUE(shaped.ok()) << shaped.status().message().toStdString();
+    ASSERT_EQ(office.layouts.size(), 1);
+    const PageLayout& layout = office.layouts[0];
+    EXPECT_EQ(layout.fitWidth, 1);
+    EXPECT_EQ(layout.paperWidth, 21590);
+    EXPECT_EQ(layout.paperHeight, 35560);
+    EXPECT_EQ(layout.orientation, PageLayout::Orientation::Landscape);
+    EXPECT_EQ(layout.sheets, (QStringList{QStringLiteral("Sales, 2024"), QStringLiteral("2-4")}));
+    EXPECT_TRUE(layout.wholeSheets);
+
+    ASSERT_TRUE(workbook->Invoke(ExcelMember::PageLayout, DispatchKind::Method, {}).ok());
+    EXPECT_TRUE(office.layouts[1].asWorkbook());
+
+    const struct
+    {
+        QList<Variant> arguments;
+        quint32 code;
+    } refused[] = {
+        {{Variant::fromI4(10)}, E_INVALIDARG},
+        {{Variant::fromI4(-1)}, E_INVALIDARG},
+        {{Variant::missing(), Variant::fromString(QStringLiteral("b5"))}, E_INVALIDARG},
+        {{Variant::missing(), Variant::missing(), Variant::fromString(QStringLiteral("upside"))},
+         E_INVALIDARG},
+        {{Variant::fromString(QStringLiteral("1"))}, DISP_E_TYPEMISMATCH},
+        {{Variant::missing(), Variant::missing(), Variant::missing(), Variant::missing(),
+          Variant::missing(), Variant::missing()},
+         DISP_E_BADPARAMCOUNT},
+    };
+    for (const auto& r : refused) {
+        const auto call = workbook->Invoke(ExcelMember::PageLayout, DispatchKind::Method, r.arguments);
+        ASSERT_FALSE(call.ok());
+        EXPECT_EQ(call.status().code(), statusCode(r.code)) << call.status().message().toStdString();
+    }
+    office.shapeFailure = QStringLiteral("the workbook has no sheet \"Rates\"");
+    const auto lacking = workbook->Invoke(ExcelMember::PageLayout, DispatchKind::Method,
+                                          {Variant::missing(), Variant::missing(), Variant::missing(),
+                                           Variant::fromString(QStringLiteral("Rates"))});
+    ASSERT_FALSE(lacking.ok());
+    EXPECT_EQ(lacking.status().message(), office.shapeFailure);
+}
+
 TEST_F(ExcelApplicationTest, PrintOutRefusesWhatItCannotHonour)
 {
     const auto workbook = add(QStringLiteral("book.xlsx")).value().toDispatch();

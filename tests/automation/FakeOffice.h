@@ -48,6 +48,14 @@ public:
         return {};
     }
 
+    Status shapePages(OfficeDocument document, const PageLayout& layout) override
+    {
+        layouts.append(layout);
+        if (!open.contains(document))
+            return Status::failure(QStringLiteral("the document is no longer open"));
+        return shapeFailure.isEmpty() ? Status() : Status::failure(shapeFailure);
+    }
+
     void close(OfficeDocument document) override
     {
         closed.append(document);
@@ -59,6 +67,8 @@ public:
     QString password; // when not empty, every file is protected by it
     QList<Load> loads;
     QList<Print> prints;
+    QList<PageLayout> layouts;
+    QString shapeFailure; // when not empty, every shapePages fails with it
     QList<OfficeDocument> closed;
     std::set<OfficeDocument> open;
 

@@ -77,6 +77,17 @@ TEST(CommandLineTest, EveryOptionReachesTheSettings)
                                        "1.5",
                                        "--page-mode",
                                        "Bookmarks",
+                                       "--fit-width",
+                                       "2",
+                                       "--paper",
+                                       "Letter",
+                                       "--orientation",
+                                       "landscape",
+                                       "--sheets",
+                                       "Sales, 2024",
+                                       "--sheets",
+                                       "2-4",
+                                       "--ignore-print-areas",
                                        "--overwrite",
                                        "--quiet",
                                        "a.xlsx",
@@ -102,6 +113,12 @@ TEST(CommandLineTest, EveryOptionReachesTheSettings)
     EXPECT_EQ(s.pdfVersion, QStringLiteral("V1.5(Acrobat 4.xx)"));
     EXPECT_EQ(s.pageMode, QStringLiteral("Bookmarks"));
     EXPECT_TRUE(s.showBookmarks());
+    EXPECT_EQ(s.fitWidth, QStringLiteral("2 pages wide"));
+    EXPECT_EQ(s.paper, QStringLiteral("Letter"));
+    EXPECT_EQ(s.orientation, QStringLiteral("Landscape"));
+    EXPECT_EQ(s.sheets, (QStringList{QStringLiteral("Sales, 2024"), QStringLiteral("2-4")}));
+    EXPECT_EQ(s.wholeSheets, 1);
+    EXPECT_TRUE(s.shapesPages());
 }
 
 TEST(CommandLineTest, AesAndPdfaAreTheWindowsChoices)
@@ -143,6 +160,11 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"--pdf-version", "1.6", "a.xls"}, "1.3|1.4|1.5"},
         {{"--jpeg-quality", "best", "a.xls"}, "minimum|low|medium|maximum"},
         {{"--page-mode", "outline", "a.xls"}, "normal|bookmarks"},
+        {{"--fit-width", "10", "a.xls"}, "--fit-width takes 1|2|3|4|5|6|7|8|9, not \"10\""},
+        {{"--fit-width", "0", "a.xls"}, "not \"0\""},
+        {{"--paper", "b5", "a.xls"}, "a4|letter|legal|a3"},
+        {{"--orientation", "upright", "a.xls"}, "portrait|landscape"},
+        {{"--sheets", " ", "a.xls"}, "--sheets takes a sheet's name"},
         {{"--title"}, "Missing value"},
         // PDF/A forbids encryption, LZW and any other version.
         {{"--pdfa", "--owner-password", "o", "a.xls"},

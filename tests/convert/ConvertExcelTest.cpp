@@ -184,4 +184,35 @@ TEST_F(ConvertExcelTest, WorkbookThatDoesNotLoadAsksForNoPassword)
     EXPECT_TRUE(prompter.passwordsAskedFor.isEmpty());
 }
 
+// The user's layout shapes the workbook before it prints; a layout the workbook
+// cannot take (a sheet it lacks) fails the file before anything prints, and the
+// printer is the user's again.
+TEST_F(ConvertExcelTest, LayoutShapesTheWorkbookBeforeItPrints)
+{
+    target.settings.fitWidth = QStringLiteral("2 pages wide");
+    target.settings.paper = QStringLiteral("Letter");
+    target.settings.sheets = {QStringLiteral("Rates"), QStringLiteral("2-3")};
+    target.settings.wholeSheets = 1;
+    // The sheets go as one string, each spec ended by a NUL.
+    const QChar nul(0);
+    const QString layoutCall =
+        QStringLiteral("Workbook method 0x10001 (VT_I4 2, VT_BSTR \"letter\", "
+                       "VT_ERROR 0x80020004, VT_BSTR \"Rates") +
+        nul + QStringLiteral("2-3") + nul + QStringLiteral("\", VT_BOOL true)");
+    leaveOldPrint();
+    EXPECT_TRUE(convert().written);
+    const qsizetype layout = log.indexOf(layoutCall);
+    ASSERT_GE(layout, 0) << logText().toStdString();
+    EXPECT_EQ(log.at(layout + 1), PrintOutCall.arg(work + QStringLiteral("/tmp.ps")));
+
+    log.clear();
+    server.failing = {0x10001};
+    const ConverterResult failed = convert();
+    EXPECT_FALSE(failed.written);
+    EXPECT_EQ(failed.failure, QStringLiteral("member 0x10001 failed"));
+    EXPECT_FALSE(logText().contains(QStringLiteral("0x6ec"))) << logText().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("set default printer Office")))
+        << logText().toStdString();
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -296,6 +297,157 @@ TEST_F(CommandLineTest, DocumentsKeepTheirHeadingsAndLinks)
 
 // A list of files with --null brings names that no line-based list could: a line
 // break and spaces in a name; every file is converted under its own name.
+// The text of each page of pdf, in order.
+QStringList pageTexts(const QString& pdf)
+{
+    QStringList pages = runTool({QStringLiteral("pdftotext"), QStringLiteral("-enc"),
+                                 QStringLiteral("UTF-8"), pdf, QStringLiteral("-")})
+                            .output.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.constLast().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The size of every page of pdf, "W x H" in points.
+QStringList pageSizes(const QString& pdf)
+{
+    const CommandOutput info = runTool({QStringLiteral("pdfinfo"), QStringLiteral("-f"),
+                                        QStringLiteral("1"), QStringLiteral("-l"),
+                                        QStringLiteral("9999"), pdf});
+    static const QRegularExpression size(QStringLiteral("Page +\\d+ size: +([\\d.]+ x [\\d.]+)"));
+    QStringList sizes;
+    for (auto it = size.globalMatch(info.output); it.hasNext();)
+        sizes << it.next().captured(1);
+    return sizes;
+}
+
+// The user shapes a workbook's pages: fitted to one page wide, every row keeps its
+// first and last columns on one page and no cell's text is lost; one paper and
+// orientation for every page; the sheets chosen by name (hidden ones too), position
+// and range, with bookmarks for those only; a sheet the file lacks fails that file
+// alone; print areas set aside. The workbooks themselves never change, and no lock
+// file appears beside them.
+TEST_F(CommandLineTest, LayoutShapesTheWorkbooksPages)
+{
+    const QString wide = fixture("wide.xlsx");
+    const QString navigation = fixture("navigation.xlsx");
+    const QString papers = fixture("paper sizes.xlsx");
+    const QByteArray wideBytes = readFile(wide);
+    const QByteArray navigationBytes = readFile(navigation);
+    const QDir fixtureFolder = QFileInfo(wide).dir();
+    const QStringList filesBefore = fixtureFolder.entryList(QDir::Files | QDir::Hidden);
+
+    const auto run = [this](const QString& name, const QStringList& arguments) {
+        const QString folder = scratch.file(name);
+        QDir().mkpath(folder);
+        return std::pair{convert(QStringList{QStringLiteral("-o"), folder} + arguments), folder};
+    };
+    const auto hasRowEnd = [](const QString& text, const char* end, int row) {
+        return text.contains(QRegularExpression(QStringLiteral("\\b%1%2\\b").arg(QLatin1String(end)).arg(row)));
+    };
+
+    // As the workbook, the last columns print on pages of their own.
+    const auto [asIs, asIsFolder] = run(QStringLiteral("as is"), {wide});
+    ASSERT_EQ(asIs.exitCode, 0) << asIs.output.toStdString();
+    const QStringList asIsPages = pageTexts(asIsFolder + QStringLiteral("/wide.pdf"));
+    ASSERT_GT(asIsPages.size(), 1);
+    EXPECT_TRUE(hasRowEnd(asIsPages[0], "first", 1) && !hasRowEnd(asIsPages[0], "last", 1));
+
+    const auto [fitted, fittedFolder] =
+        run(QStringLiteral("fitted"), {QStringLiteral("--fit-width"), QStringLiteral("1"), wide});
+    ASSERT_EQ(fitted.exitCode, 0) << fitted.output.toStdString();
+    const QStringList fittedPages = pageTexts(fittedFolder + QStringLiteral("/wide.pdf"));
+    ASSERT_FALSE(fittedPages.isEmpty());
+    EXPECT_LT(fittedPages.size(), asIsPages.size());
+    for (qsizetype page = 0; page < fittedPages.size(); ++page)
+        for (int row = 1; row <= 40; ++row)
+            EXPECT_EQ(hasRowEnd(fittedPages[page], "first", row),
+                      hasRowEnd(fittedPages[page], "last", row))
+                << "page " << page + 1 << ", row " << row;
+    const QString allFitted = fittedPages.join(QLatin1Char('\n'));
+    for (int row = 1; row <= 40; ++row)
+        EXPECT_TRUE(hasRowEnd(allFitted, "first", row) && hasRowEnd(allFitted, "last", row)) << row;
+    for (int column = 2; column < 24; ++column)
+        EXPECT_EQ(allFitted.count(QRegularExpression(QStringLiteral("\\bc%1\\b").arg(column))), 40)
+            << column;
+
+    // Letter, landscape, on every page of a workbook of several sheets.
+    const auto [letter, letterFolder] =
+        run(QStringLiteral("letter"), {QStringLiteral("--paper"), QStringLiteral("letter"),
+                                       QStringLiteral("--orientation"), QStringLiteral("landscape"),
+                                       papers});
+    ASSERT_EQ(letter.exitCode, 0) << letter.output.toStdString();
+    const QStringList sizes = pageSizes(letterFolder + QStringLiteral("/paper sizes.pdf"));
+    ASSERT_GE(sizes.size(), 6);
+    EXPECT_EQ(sizes, QStringList(sizes.size(), QStringLiteral("792 x 612")));
+
+    // Sheets by name (a hidden one), by position and by range.
+    const struct
+    {
+        const char* name;
+        QStringList specs;
+        QStringList bookmarks;
+        QStringList printed;
+        QStringList left;
+    } choices[] = {
+        {"by name and position",
+         {QStringLiteral("Rates"), QStringLiteral("5")},
+         {QStringLiteral("Rates@1"), QStringLiteral("Last, one@2")},
+         {QStringLiteral("Hidden rates"), QStringLiteral("Last sheet")},
+         {QStringLiteral("Line 1"), QStringLiteral("Chinese sheet"), QStringLiteral("Printed master")}},
+        {"by range",
+         {QStringLiteral("2-3")},
+         {QStringLiteral("Rates@1"), QStringLiteral("数据@2")},
+         {QStringLiteral("Hidden rates"), QStringLiteral("Chinese sheet")},
+         {QStringLiteral("Line 1"), QStringLiteral("Last sheet"), QStringLiteral("Printed master")}},
+    };
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.name);
+        QStringList arguments;
+        for (const QString& spec : c.specs)
+            arguments << QStringLiteral("--sheets") << spec;
+        const auto [chosen, folder] = run(QString::fromLatin1(c.name), arguments << navigation);
+        ASSERT_EQ(chosen.exitCode, 0) << chosen.output.toStdString();
+        const QString pdf = folder + QStringLiteral("/navigation.pdf");
+        EXPECT_EQ(bookmarksOf(pdf), c.bookmarks);
+        const QString text = pageTexts(pdf).join(QLatin1Char('\n'));
+        for (const QString& printed : c.printed)
+            EXPECT_TRUE(text.contains(printed)) << printed.toStdString();
+        for (const QString& left : c.left)
+            EXPECT_FALSE(text.contains(left)) << left.toStdString();
+    }
+
+    // A file that lacks the named sheet fails and names the sheets it has; the other
+    // file of the run is converted.
+    const auto [lacking, lackingFolder] =
+        run(QStringLiteral("lacking"), {QStringLiteral("--sheets"), QStringLiteral("数据"),
+                                        fixture("three sheets.xlsx"), navigation});
+    EXPECT_EQ(lacking.exitCode, 1);
+    EXPECT_TRUE(lacking.output.contains(
+        QStringLiteral("the workbook has no sheet \"数据\"; it has 3 sheets: \"North\", "
+                       "\"South\", \"East\"")))
+        << lacking.output.toStdString();
+    EXPECT_FALSE(QFile::exists(lackingFolder + QStringLiteral("/three sheets.pdf")));
+    EXPECT_EQ(bookmarksOf(lackingFolder + QStringLiteral("/navigation.pdf")),
+              QStringList{QStringLiteral("数据@1")});
+
+    // Print areas set aside: the cell outside the print range prints.
+    const QString outside = QStringLiteral("Outside the print range");
+    const auto [whole, wholeFolder] =
+        run(QStringLiteral("whole"), {QStringLiteral("--ignore-print-areas"), papers});
+    ASSERT_EQ(whole.exitCode, 0) << whole.output.toStdString();
+    EXPECT_TRUE(pageTexts(wholeFolder + QStringLiteral("/paper sizes.pdf"))
+                    .join(QLatin1Char('\n'))
+                    .contains(outside));
+    EXPECT_FALSE(pageTexts(letterFolder + QStringLiteral("/paper sizes.pdf"))
+                     .join(QLatin1Char('\n'))
+                     .contains(outside));
+
+    EXPECT_EQ(readFile(wide), wideBytes);
+    EXPECT_EQ(readFile(navigation), navigationBytes);
+    EXPECT_EQ(fixtureFolder.entryList(QDir::Files | QDir::Hidden), filesBefore);
+}
+
 TEST_F(CommandLineTest, FilesFromAListWithNulBytes)
 {
     const QString odd = scratch.file(QStringLiteral("line\nbreak and space.xlsx"));

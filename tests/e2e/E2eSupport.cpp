@@ -117,6 +117,11 @@ ws = wb.create_sheet("Last,  one"); ws["A1"] = "Last sheet"
 ws = wb.create_sheet("Master"); ws["A1"] = "Printed master"; ws.sheet_state = "hidden"
 ws.print_area = "A1:B2"
 wb.save(folder + "/navigation.xlsx")
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Columns"
+for r in range(1, 41):
+    for c in range(1, 25):
+        ws.cell(row=r, column=c, value="first%d" % r if c == 1 else "last%d" % r if c == 24 else "c%d" % c)
+wb.save(folder + "/wide.xlsx")
 from openpyxl.worksheet.hyperlink import Hyperlink
 wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Links"
 ws["A1"] = "Web link"; ws["A1"].hyperlink = "https://example.org/web"

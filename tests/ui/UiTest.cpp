@@ -7,6 +7,7 @@
 #include "AutomationRegistry.h"
 #include "CAboutDlg.h"
 #include "CAdvanceDlg.h"
+#include "OptionChoices.h"
 #include "CAlphaButton.h"
 #include "CConvertDlg.h"
 #include "CFinishDlg.h"
@@ -16,6 +17,7 @@
 #include "Fakes.h"
 #include "FileListPageIds.h"
 #include "FinishDialogIds.h"
+#include "LayoutPageIds.h"
 #include "FinishWatch.h"
 #include "MainWindowIds.h"
 #include "MainWindowSkin.h"
@@ -42,6 +44,8 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
+
+#include <tuple>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -838,6 +842,89 @@ private slots:
         QTRY_VERIFY(!h.dialog->convertPage().IsBusy());
         QCOMPARE(h.gate.seenVersions, QStringList{QStringLiteral("PDF/A-2b (archive)")});
         QVERIFY(!h.shownTexts().contains(refusal));
+    }
+
+    // The Layout page: a fourth tab of the options, its lists starting at the
+    // workbook's own pages, its controls in keyboard order and named for screen
+    // readers; what it holds reaches the run, and a Sheets box that cannot be read
+    // stops Convert with a message.
+    // The text a screen reader reads as a control's label: the label that names it.
+    static QString labelOf(QWidget* control)
+    {
+        const auto labels = QAccessible::queryAccessibleInterface(control)->relations(
+            QAccessible::Label);
+        return labels.isEmpty() ? QString() : labels.constFirst().first->text(QAccessible::Name);
+    }
+
+    void layoutPageShapesWorkbooks()
+    {
+        Harness h;
+        CAdvanceDlg& options = h.dialog->optionsPage();
+        CLayoutDlg& layout = options.layoutPage();
+        QTest::mouseClick(&h.dialog->tabStrip(), Qt::LeftButton, {},
+                          h.dialog->tabStrip().GetItemRect(1).center());
+        CXPTabCtrl* inner = options.findChild<CXPTabCtrl*>();
+        QVERIFY(inner != nullptr);
+        QCOMPARE(inner->count(), 4);
+        QCOMPARE(inner->tabText(3), QStringLiteral("Layout"));
+        QTest::mouseClick(inner, Qt::LeftButton, {}, inner->GetItemRect(3).center());
+        QVERIFY(layout.isVisible() && !options.advancedPage().isVisible());
+        QVERIFY(layout.GetDlgItemText(LayoutPage::IDC_LAYOUT_NOTE)
+                    .contains(QStringLiteral("workbooks only")));
+
+        const QList<std::tuple<int, QStringList, QString>> lists{
+            {LayoutPage::IDC_FIT_WIDTH, OptionChoices::Items(OptionChoices::FitWidths),
+             QStringLiteral("Fit to Width")},
+            {LayoutPage::IDC_PAPER, {"As the workbook", "A4", "Letter", "Legal", "A3"},
+             QStringLiteral("Paper")},
+            {LayoutPage::IDC_ORIENTATION, {"As the workbook", "Portrait", "Landscape"},
+             QStringLiteral("Orientation")}};
+        for (const auto& [id, items, name] : lists) {
+            auto* combo = qobject_cast<QComboBox*>(layout.GetDlgItem(id));
+            QVERIFY(combo != nullptr && !combo->isEditable());
+            QStringList shown;
+            for (int i = 0; i < combo->count(); ++i)
+                shown << combo->itemText(i);
+            QCOMPARE(shown, items);
+            QCOMPARE(combo->currentText(), QStringLiteral("As the workbook"));
+            QCOMPARE(labelOf(combo), name);
+        }
+        QCOMPARE(labelOf(layout.GetDlgItem(LayoutPage::IDC_SHEETS)), QStringLiteral("Sheets"));
+        QVERIFY(!options.CaptureSettings().shapesPages());
+
+        QList<int> order;
+        layout.GetDlgItem(LayoutPage::IDC_FIT_WIDTH)->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 5; ++i) {
+            order << QApplication::focusWidget()->property("controlId").toInt();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(order, (QList<int>{LayoutPage::IDC_FIT_WIDTH, LayoutPage::IDC_PAPER,
+                                    LayoutPage::IDC_ORIENTATION, LayoutPage::IDC_SHEETS,
+                                    LayoutPage::IDC_WHOLE_SHEETS}));
+
+        qobject_cast<QComboBox*>(layout.GetDlgItem(LayoutPage::IDC_FIT_WIDTH))->setCurrentIndex(1);
+        qobject_cast<QComboBox*>(layout.GetDlgItem(LayoutPage::IDC_PAPER))->setCurrentIndex(2);
+        layout.SetDlgItemText(LayoutPage::IDC_SHEETS, QStringLiteral("\"Sales, 2024\", 2-4"));
+        h.click(layout, LayoutPage::IDC_WHOLE_SHEETS);
+        const ConversionSettings s = options.CaptureSettings();
+        QCOMPARE(s.fitWidth, QStringLiteral("1 page wide"));
+        QCOMPARE(s.paper, QStringLiteral("Letter"));
+        QCOMPARE(s.orientation, QStringLiteral("As the workbook"));
+        QCOMPARE(s.sheets, (QStringList{QStringLiteral("Sales, 2024"), QStringLiteral("2-4")}));
+        QCOMPARE(s.wholeSheets, 1);
+
+        ScratchFolder out;
+        ScratchFolder in;
+        writeFile(in.file(QStringLiteral("broken.xlsx")), "x");
+        h.addRows({in.file(QStringLiteral("broken.xlsx"))});
+        h.mainEdit(MainWindow::IDC_DESTINATION)->setText(out.path() + QLatin1Char('/'));
+        layout.SetDlgItemText(LayoutPage::IDC_SHEETS, QStringLiteral("\"Sales, 2024"));
+        h.dialog->SendCommand(MainWindow::IDC_CONVERT);
+        QCOMPARE(h.shownTexts().size(), 1);
+        QVERIFY(h.shownTexts().constFirst().startsWith(
+            QStringLiteral("The Sheets box on the Layout page cannot be read")));
+        QVERIFY(!h.dialog->convertPage().IsBusy());
+        QCOMPARE(h.gate.entered(), 0);
     }
 
     // A whole run through the windows: the page's worker, the status, the progress,
