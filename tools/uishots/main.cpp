@@ -4,11 +4,13 @@
 //   cd build/ci/bin && xvfb-run -s '-screen 0 1024x768x24' ./tabloria-uishots ../../../docs
 //
 // main-files.png, main-running.png, main-keyboard.png, options-description.png,
-// options-security.png, options-advanced.png, about.png, finish.png and password.png land
+// options-security.png, options-advanced.png, options-layout.png, about.png, finish.png and
+// password.png land
 // in the folder given. On a screen scaled by QT_SCALE_FACTOR the names carry the ratio
 // (main-files@2x.png).
 
 #include "AdvancedPageIds.h"
+#include "LayoutPageIds.h"
 #include "CAboutDlg.h"
 #include "CFinishDlg.h"
 #include "CPasswordDlg.h"
@@ -132,6 +134,13 @@ int main(int argc, char** argv)
         shoot(window, QStringLiteral("options-advanced.png"));
         if (version != nullptr)
             version->setCurrentIndex(0);
+        press(*inner, inner->GetItemRect(3).center());
+        // A fit and a choice of sheets typed, as a user shapes a wide workbook.
+        CLayoutDlg& layout = window.optionsPage().layoutPage();
+        if (auto* fit = qobject_cast<QComboBox*>(layout.GetDlgItem(LayoutPage::IDC_FIT_WIDTH)))
+            fit->setCurrentIndex(1);
+        layout.SetDlgItemText(LayoutPage::IDC_SHEETS, QStringLiteral("Summary, \"Sales, 2024\", 4-6"));
+        shoot(window, QStringLiteral("options-layout.png"));
     }
 
     CAboutDlg about(&window);
