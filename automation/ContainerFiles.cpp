@@ -201,3 +201,23 @@ Result<QStringList> CompoundFileEntryNames(const QString& path)
         return broken(path, QStringLiteral("an empty directory"));
     return names;
 }
+
+bool HoldsMacroProject(const QString& path)
+{
+    if (const Result<QStringList> members = ZipMemberNames(path); members.ok()) {
+        for (const QString& name : members.value()) {
+            const QString lower = name.toLower();
+            if (lower.endsWith(QLatin1String("vbaproject.bin")) ||
+                lower.startsWith(QLatin1String("xl/macrosheets/")) ||
+                (lower.startsWith(QLatin1String("basic/")) && lower.endsWith(QLatin1String(".xml")) &&
+                 !lower.endsWith(QLatin1String("/script-lc.xml")) &&
+                 !lower.endsWith(QLatin1String("/script-lb.xml"))))
+                return true;
+        }
+        return false;
+    }
+    if (const Result<QStringList> entries = CompoundFileEntryNames(path); entries.ok())
+        return entries.value().contains(QStringLiteral("_VBA_PROJECT_CUR"), Qt::CaseInsensitive) ||
+               entries.value().contains(QStringLiteral("_VBA_PROJECT"), Qt::CaseInsensitive);
+    return false;
+}

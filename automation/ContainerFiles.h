@@ -24,3 +24,9 @@ QByteArray OpenDocumentMediaType(const QByteArray& head);
 // The names of the storages and streams of the compound file at path, as its
 // directory lists them (the root storage first).
 Result<QStringList> CompoundFileEntryNames(const QString& path);
+
+// Whether the file at path holds a macro project in its own parts: a VBA project
+// (vbaProject.bin in a zip container, _VBA_PROJECT_CUR in a compound file), Excel 4
+// macro sheets, or the Basic modules of an OpenDocument file. A file whose
+// container cannot be read holds none that we know of.
+bool HoldsMacroProject(const QString& path);

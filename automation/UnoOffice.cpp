@@ -1,6 +1,8 @@
 #include "UnoOffice.h"
 
 #include "BackgroundProcess.h"
+#include "ContainerFiles.h"
+#include "FontSubstitution.h"
 #include "OfficeProcess.h"
 #include "OwnFiles.h"
 #include "PdfDocuments.h"
@@ -28,6 +30,7 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/document/XEmbeddedScripts.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
@@ -35,6 +38,7 @@
 #include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/script/XLibraryContainer.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
@@ -43,6 +47,7 @@
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XUniqueCellFormatRangesSupplier.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/task/PasswordRequest.hpp>
@@ -324,10 +329,12 @@ QString bookmarkTitle(const QString& name)
 // - a workbook whose sheets print nothing still prints one empty page, which the
 //   office gives to its last sheet.
 // When the sheets that print were chosen (chosen is not empty), those are the ones.
+// facts gets the sheets that print, with their pages, and those that do not, with why.
 // When the counts still do not add up to the workbook's pages, the sheets cannot be
 // told apart by their pages and there is no outline rather than a wrong one.
 PdfOutline measuredSheetOutline(const Reference<lang::XComponent>& component,
-                                const std::vector<bool>& chosen, std::map<QString, int>& firstPages)
+                                const std::vector<bool>& chosen, std::map<QString, int>& firstPages,
+                                PrintFacts& facts)
 {
     const Reference<sheet::XSpreadsheetDocument> workbook(component, uno::UNO_QUERY);
     const Reference<view::XRenderable> renderable(component, uno::UNO_QUERY);
@@ -367,8 +374,10 @@ PdfOutline measuredSheetOutline(const Reference<lang::XComponent>& component,
         None,
         All
     };
-    const auto outlineOf = [&all, &chosen, &firstPages](Hidden hidden) {
+    const auto outlineOf = [&all, &chosen, &firstPages, &facts](Hidden hidden) {
         firstPages.clear();
+        facts.sheets.clear();
+        facts.skipped.clear();
         PdfOutline outline;
         sal_Int32 page = 0;
         for (size_t i = 0; i < all.size(); ++i) {
@@ -377,9 +386,16 @@ PdfOutline measuredSheetOutline(const Reference<lang::XComponent>& component,
                                     ? bool(chosen[i])
                                     : sheet.visible || hidden == Hidden::All ||
                                           (hidden == Hidden::WithPrintArea && sheet.printsHidden);
-            if (!counts || sheet.pages == 0)
+            if (!counts || sheet.pages == 0) {
+                facts.skipped.push_back(
+                    {sheet.name, QLatin1String(counts                ? SkippedSheet::NoPage
+                                               : i < chosen.size()   ? SkippedSheet::NotChosen
+                                               : !sheet.visible      ? SkippedSheet::Hidden
+                                                                     : SkippedSheet::NoPage)});
                 continue;
+            }
             outline.push_back({bookmarkTitle(sheet.name), static_cast<int>(page), 0});
+            facts.sheets.push_back({sheet.name, static_cast<int>(page), static_cast<int>(sheet.pages)});
             firstPages[sheet.name] = static_cast<int>(page);
             page += sheet.pages;
         }
@@ -388,9 +404,132 @@ PdfOutline measuredSheetOutline(const Reference<lang::XComponent>& component,
     for (const Hidden hidden : {Hidden::WithPrintArea, Hidden::None, Hidden::All})
         if (auto [outline, pages] = outlineOf(hidden); pages == total)
             return outline;
-    if (auto [outline, pages] = outlineOf(Hidden::None); pages == 0 && total > 0 && !all.empty())
+    if (auto [outline, pages] = outlineOf(Hidden::None); pages == 0 && total > 0 && !all.empty()) {
+        // The empty page the office prints goes to the last sheet.
+        facts.sheets = {{all.back().name, 0, static_cast<int>(total)}};
+        std::erase_if(facts.skipped, [&all](const SkippedSheet& skipped) {
+            return skipped.sheet == all.back().name;
+        });
         return {{bookmarkTitle(all.back().name), 0, 0}};
+    }
+    facts.sheets.clear();
+    facts.skipped.clear();
     return {};
+}
+
+// The font families the cells of a workbook ask for (their Western font), each
+// format once.
+QStringList askedFonts(const Reference<lang::XComponent>& component)
+{
+    QStringList fonts;
+    const Reference<sheet::XSpreadsheetDocument> workbook(component, uno::UNO_QUERY);
+    if (!workbook.is())
+        return fonts;
+    const Reference<container::XIndexAccess> sheets(workbook->getSheets(), uno::UNO_QUERY_THROW);
+    for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
+        const Reference<sheet::XUniqueCellFormatRangesSupplier> formats(sheets->getByIndex(i),
+                                                                       uno::UNO_QUERY);
+        if (!formats.is())
+            continue;
+        const Reference<container::XIndexAccess> unique = formats->getUniqueCellFormatRanges();
+        for (sal_Int32 f = 0; f < unique->getCount(); ++f) {
+            const Reference<beans::XPropertySet> format(unique->getByIndex(f), uno::UNO_QUERY);
+            rtl::OUString name;
+            if (format.is() && (format->getPropertyValue(rtl::OUString("CharFontName")) >>= name))
+                fonts << fromOUString(name);
+        }
+    }
+    return fonts;
+}
+
+// Whether a property set has a property of that name.
+bool hasProperty(const Reference<beans::XPropertySet>& object, const char* name)
+{
+    return object.is() && object->getPropertySetInfo().is() &&
+           object->getPropertySetInfo()->hasPropertyByName(rtl::OUString::createFromAscii(name));
+}
+
+// What outside the workbook it names, as it names it, none of it fetched or
+// followed: linked sheets and cell areas (web queries among them), other workbooks
+// its formulas read, DDE links, and linked pictures.
+std::vector<QString> outsideThings(const Reference<lang::XComponent>& component)
+{
+    std::vector<QString> things;
+    const auto add = [&things](const QString& thing) {
+        if (!thing.isEmpty() && std::find(things.begin(), things.end(), thing) == things.end())
+            things.push_back(thing);
+    };
+    const Reference<beans::XPropertySet> document(component, uno::UNO_QUERY);
+    for (const char* links : {"SheetLinks", "DDELinks", "ExternalDocLinks"}) {
+        if (!hasProperty(document, links))
+            continue;
+        const Reference<container::XNameAccess> named(document->getPropertyValue(
+                                                          rtl::OUString::createFromAscii(links)),
+                                                      uno::UNO_QUERY);
+        if (named.is())
+            for (const rtl::OUString& name : named->getElementNames())
+                add(fromOUString(name));
+    }
+    if (hasProperty(document, "AreaLinks")) {
+        const Reference<container::XIndexAccess> areas(
+            document->getPropertyValue(rtl::OUString("AreaLinks")), uno::UNO_QUERY);
+        for (sal_Int32 i = 0; areas.is() && i < areas->getCount(); ++i) {
+            const Reference<beans::XPropertySet> area(areas->getByIndex(i), uno::UNO_QUERY);
+            rtl::OUString url;
+            if (hasProperty(area, "Url") && (area->getPropertyValue(rtl::OUString("Url")) >>= url))
+                add(fromOUString(url));
+        }
+    }
+    const Reference<sheet::XSpreadsheetDocument> workbook(component, uno::UNO_QUERY);
+    if (!workbook.is())
+        return things;
+    const Reference<container::XIndexAccess> sheets(workbook->getSheets(), uno::UNO_QUERY_THROW);
+    for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
+        const Reference<drawing::XDrawPageSupplier> drawings(sheets->getByIndex(i),
+                                                             uno::UNO_QUERY);
+        if (!drawings.is())
+            continue;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        const Reference<drawing::XDrawPage> page = drawings->getDrawPage();
+#pragma GCC diagnostic pop
+        for (sal_Int32 s = 0; page.is() && s < page->getCount(); ++s) {
+            const Reference<beans::XPropertySet> shape(page->getByIndex(s), uno::UNO_QUERY);
+            if (!hasProperty(shape, "Graphic"))
+                continue;
+            const Reference<beans::XPropertySet> graphic(
+                shape->getPropertyValue(rtl::OUString("Graphic")), uno::UNO_QUERY);
+            bool linked = false;
+            rtl::OUString origin;
+            if (hasProperty(graphic, "Linked") && hasProperty(graphic, "OriginURL") &&
+                (graphic->getPropertyValue(rtl::OUString("Linked")) >>= linked) && linked &&
+                (graphic->getPropertyValue(rtl::OUString("OriginURL")) >>= origin))
+                add(fromOUString(origin));
+        }
+    }
+    return things;
+}
+
+// Whether the office holds macros of the document: a library of Basic modules
+// with one module at least.
+bool holdsBasicModules(const Reference<lang::XComponent>& component)
+{
+    const Reference<document::XEmbeddedScripts> scripts(component, uno::UNO_QUERY);
+    if (!scripts.is())
+        return false;
+    const Reference<container::XNameAccess> libraries(scripts->getBasicLibraries(),
+                                                      uno::UNO_QUERY);
+    if (!libraries.is())
+        return false;
+    const Reference<script::XLibraryContainer> container(libraries, uno::UNO_QUERY);
+    for (const rtl::OUString& name : libraries->getElementNames()) {
+        if (container.is() && !container->isLibraryLoaded(name))
+            continue; // an unloaded library is one the file brought; counted by its parts
+        const Reference<container::XNameAccess> modules(libraries->getByName(name), uno::UNO_QUERY);
+        if (modules.is() && modules->hasElements())
+            return true;
+    }
+    return false;
 }
 
 // Whether a workbook may hold a hyperlink: a cell whose text holds a link, or a
@@ -704,6 +843,7 @@ struct UnoOffice::Impl
     std::map<OfficeDocument, HeldDocument> documents;
     OfficeDocument nextDocument = 0;
     QString lastEnd; // how the previous office ended, when it ended by itself
+    FontconfigMatcher fonts; // what the machine draws for the fonts files ask for
 
     const LibreOfficeOptions& options() const { return process.options(); }
     RunningProgram& office() const { return *process.program(); }
@@ -1089,7 +1229,12 @@ Result<PrintNavigation> UnoOffice::printedNavigation(OfficeDocument document)
         const Reference<lang::XServiceInfo> kind(held.component, uno::UNO_QUERY_THROW);
         workbook = kind->supportsService(rtl::OUString("com.sun.star.sheet.SpreadsheetDocument"));
         if (workbook) {
-            navigation.bookmarks = measuredSheetOutline(held.component, held.chosen, firstPages);
+            navigation.bookmarks = measuredSheetOutline(held.component, held.chosen, firstPages,
+                                                        navigation.facts);
+            navigation.facts.fonts = ReplacedFonts(askedFonts(held.component), d->fonts);
+            navigation.facts.blocked = outsideThings(held.component);
+            navigation.facts.macros =
+                HoldsMacroProject(held.request.path) || holdsBasicModules(held.component);
             printed =
                 printedPages(Reference<view::XRenderable>(held.component, uno::UNO_QUERY_THROW),
                              uno::Any(Reference<uno::XInterface>(held.component, uno::UNO_QUERY)));

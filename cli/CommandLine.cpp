@@ -244,6 +244,14 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
         QStringLiteral("null"),
         QStringLiteral("The names of --files-from end with a NUL byte instead of a line end "
                        "(as find -print0 writes them)."));
+    const QCommandLineOption report(
+        QStringLiteral("report"),
+        QStringLiteral("Write one JSON object for each FILE into REPORT (JSON Lines, in the "
+                       "order of the files, each as its file ends; - for standard output, the "
+                       "other lines then go to standard error): its status, PDF, pages, sheets "
+                       "printed and skipped, fonts replaced, outside things not fetched, "
+                       "macros."),
+        QStringLiteral("REPORT"));
     const QCommandLineOption overwrite(
         QStringLiteral("overwrite"), QStringLiteral("Replace existing PDF files without asking."));
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
@@ -280,6 +288,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
                                             pdfa,
                                             filesFrom,
                                             nul,
+                                            report,
                                             overwrite,
                                             quiet,
                                             help,
@@ -309,6 +318,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
     o.outputFolder = parser.value(output);
     o.overwrite = parser.isSet(overwrite);
     o.quiet = parser.isSet(quiet);
+    o.reportPath = parser.value(report);
     s.title = parser.value(title);
     s.subject = parser.value(subject);
     s.author = parser.value(author);
@@ -387,6 +397,10 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
                                   (parser.value(openPasswordFile) == QLatin1String("-"));
     if (fromStandardInput > 1) {
         parsed.text = QStringLiteral("only one password can come from standard input");
+        return parsed;
+    }
+    if (parser.isSet(report) && o.reportPath.isEmpty()) {
+        parsed.text = QStringLiteral("--report needs a file name, or - for standard output");
         return parsed;
     }
     if (fromStandardInput > 0 && parser.value(filesFrom) == QLatin1String("-")) {

@@ -19,6 +19,9 @@ struct CommandLineOptions
     std::optional<QString> openPassword;
     bool overwrite = false;
     bool quiet = false;
+    // Where the report of every file goes (--report): a file, "-" for standard
+    // output (the lines for people go to standard error then); empty: no report.
+    QString reportPath;
 };
 
 struct ParsedCommandLine

@@ -1,6 +1,8 @@
 #include "CommandLineRun.h"
 
+#include "FileReport.h"
 #include "OutputNaming.h"
+#include "RunReport.h"
 #include "Terminal.h"
 #include "TerminalRun.h"
 
@@ -57,10 +59,23 @@ int RunCommandLine(const CommandLineOptions& options, ConversionRun& run, Termin
         return 1;
     }
 
+    std::unique_ptr<RunReport> report;
+    if (!options.reportPath.isEmpty()) {
+        Result<std::unique_ptr<RunReport>> opened = RunReport::open(options.reportPath);
+        if (!opened.ok()) {
+            terminal.printMessage(QStringLiteral("tabloria-convert: ") +
+                                  opened.status().message());
+            return 1;
+        }
+        report = std::move(opened).value();
+    }
+
     QStringList sources;
-    QStringList given; // the argument of each source, as typed
+    QStringList given;     // the argument of each source, as typed
+    QList<int> inputIndex; // of each source among the inputs
     int unusable = 0;
-    for (const QString& file : options.files) {
+    for (qsizetype i = 0; i < options.files.size(); ++i) {
+        const QString& file = options.files[i];
         const QFileInfo info(QDir::current().absoluteFilePath(file));
         QString problem;
         if (!info.exists())
@@ -72,10 +87,17 @@ int RunCommandLine(const CommandLineOptions& options, ConversionRun& run, Termin
         if (!problem.isEmpty()) {
             terminal.printLine(QStringLiteral("failed: %1: %2").arg(file, problem));
             ++unusable;
+            if (report) {
+                FileOutcome outcome;
+                outcome.sourcePath = QDir::cleanPath(info.absoluteFilePath());
+                outcome.reason = problem;
+                report->add(static_cast<int>(i), FileReport::Line(outcome, 0.0));
+            }
             continue;
         }
         sources << QDir::cleanPath(info.absoluteFilePath());
         given << file;
+        inputIndex << static_cast<int>(i);
     }
 
     // Two inputs that make the same PDF would have one overwrite the other (or be
@@ -92,6 +114,7 @@ int RunCommandLine(const CommandLineOptions& options, ConversionRun& run, Termin
     }
 
     TerminalRunEvents events(options, terminal, prompter);
+    events.reportTo(report.get(), inputIndex);
     if (progress) {
         progress->done = unusable;
         events.onFileEnded([progress, unusable](int files) { progress->done = unusable + files; });

@@ -74,8 +74,9 @@ void StandardTerminal::printLine(const QString& line)
     if (silenced)
         return;
     clearProgress();
-    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
+    std::FILE* out = m_linesToErrors ? stderr : stdout;
+    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), out);
+    std::fflush(out);
 }
 
 void StandardTerminal::printMessage(const QString& line)

@@ -30,6 +30,10 @@ public:
     void showProgress(const QString& line) override;
     bool askYesNo(const QString& question) override;
 
+    // The lines for standard output go to standard error instead, which leaves
+    // standard output to the report.
+    void linesToStandardError() { m_linesToErrors = true; }
+
     // From now on nothing more is written: an interrupted run says its last word
     // from the thread that handles the interruption.
     static void silence();
@@ -37,6 +41,7 @@ public:
 private:
     void clearProgress();
     bool m_progressShown = false;
+    bool m_linesToErrors = false;
     bool m_errIsTerminal = false;
     bool m_inIsTerminal = false;
 };

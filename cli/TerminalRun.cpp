@@ -1,5 +1,7 @@
 #include "TerminalRun.h"
 
+#include "FileReport.h"
+#include "RunReport.h"
 #include "Terminal.h"
 
 MessageAnswer TerminalPrompter::showMessage(const QString& text, MessageButtons buttons,
@@ -27,6 +29,7 @@ QStringList TerminalPrompter::takeMessages()
 
 void TerminalRunEvents::fileStarted(int index, int files, const QString& sourcePath)
 {
+    m_started[index].start();
     if (!m_options.quiet)
         m_terminal.showProgress(
             QStringLiteral("[%1/%2] %3 ...").arg(index + 1).arg(files).arg(sourcePath));
@@ -58,7 +61,18 @@ void TerminalRunEvents::fileEnded(int index, int, const FileOutcome& outcome)
         break;
     }
     for (const QString& note : m_prompter.takeMessages())
-        m_terminal.printMessage(QStringLiteral("  note: ") + note);
+        m_terminal.printMessage(QStringLiteral("note: ") + note);
+    if (!m_options.quiet)
+        for (const QString& note : FileReport::Notes(outcome))
+            m_terminal.printMessage(QStringLiteral("note: ") + note);
+    if (m_report != nullptr) {
+        const auto started = m_started.find(index);
+        const double seconds =
+            started != m_started.end() ? static_cast<double>(started->second.elapsed()) / 1000.0 : 0.0;
+        m_report->add(index < m_inputIndex.size() ? m_inputIndex[index] : index,
+                      FileReport::Line(outcome, seconds));
+    }
+    m_started.erase(index);
     if (m_fileEnded)
         m_fileEnded(index + 1);
 }

@@ -4,11 +4,15 @@
 #include "Prompter.h"
 #include "RunEvents.h"
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 
+class RunReport;
 class Terminal;
 
 // Messages the converters show while a file is converted. They are printed as notes
@@ -52,6 +56,14 @@ public:
     bool replaceExisting(const QString& outputPath) override;
     void fileEnded(int index, int files, const FileOutcome& outcome) override;
 
+    // Each file's line of the report goes to report; inputIndex gives the index of
+    // each file of the run among the inputs.
+    void reportTo(RunReport* report, QList<int> inputIndex)
+    {
+        m_report = report;
+        m_inputIndex = std::move(inputIndex);
+    }
+
     // Called with the number of files ended after each file.
     void onFileEnded(std::function<void(int files)> ended) { m_fileEnded = std::move(ended); }
 
@@ -67,4 +79,7 @@ private:
     int m_failed = 0;
     int m_kept = 0;
     std::function<void(int)> m_fileEnded;
+    RunReport* m_report = nullptr;
+    QList<int> m_inputIndex;
+    std::map<int, QElapsedTimer> m_started; // by index of the run
 };

@@ -113,6 +113,8 @@ int main(int argc, char** argv)
         break;
     }
 
+    if (parsed.options.reportPath == QLatin1String("-"))
+        terminal.linesToStandardError();
     TerminalPrompter prompter(terminal, parsed.options.openPassword);
     ImmediatePacing pacing;
     // One office for the whole run; it ends with the program. Where a wall around it

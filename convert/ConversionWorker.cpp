@@ -76,6 +76,8 @@ void ConversionWorker(RunEvents& events, const RunRequest& request,
         if (outcome.kind != FileOutcome::Kind::Kept) {
             if (result.written && QFileInfo::exists(outcome.outputPath)) {
                 outcome.kind = FileOutcome::Kind::Converted;
+                outcome.pages = result.pages;
+                outcome.facts = result.facts;
                 ++produced;
             } else {
                 outcome.kind = FileOutcome::Kind::Failed;

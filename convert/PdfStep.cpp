@@ -309,6 +309,7 @@ GhostscriptRun runGhostscript(const QString& print, const QString& sourcePath,
     // the text a clip hides, its bookmarks and links; the reader's first view is set. The
     // PDF must hold every page the office printed.
     const PrintNavigation navigation = printNavigation(print);
+    result.facts = navigation.facts;
     if (printedPdf) {
         const Result<PdfDocuments::PrintReading> read = reading.get();
         const Result<PdfDocuments::FinishedPrint> finished =
@@ -327,11 +328,15 @@ GhostscriptRun runGhostscript(const QString& print, const QString& sourcePath,
             result.failure = counted.message();
             return run;
         }
-    } else if (!navigation.empty() || settings.showBookmarks()) {
-        // Ghostscript's PDF is whole without them: when they cannot be added it stays
-        // as it is.
-        (void)PdfDocuments::addNavigation(temporary.value(), navigation, settings.showBookmarks(),
-                                          openingPassword(settings));
+        result.pages = finished.value().pages;
+    } else {
+        if (!navigation.empty() || settings.showBookmarks())
+            // Ghostscript's PDF is whole without them: when they cannot be added it
+            // stays as it is.
+            (void)PdfDocuments::addNavigation(temporary.value(), navigation,
+                                              settings.showBookmarks(), openingPassword(settings));
+        const Result<int> pages = PdfDocuments::pageCount(temporary.value(), openingPassword(settings));
+        result.pages = pages.ok() ? pages.value() : -1;
     }
     StageTimes::mark("checks");
     run.temporary = temporary.value();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PdfOutline.h"
+
 class DefaultPrinterClaim;
 
 #include "ConversionSettings.h"
@@ -27,6 +29,8 @@ struct PdfStepResult
     bool written = false; // this run wrote the PDF at outputPath
     QString outputPath;
     QString failure; // why not, for people, when !written
+    int pages = -1;   // the PDF's pages, once written
+    PrintFacts facts; // what the office found out about the file while it printed it
 };
 
 // Turns the spool file into the PDF for sourcePath in destinationFolder: takes the

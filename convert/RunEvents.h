@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PdfOutline.h"
+
 #include <QString>
 
 // How one file of a run ended.
@@ -15,6 +17,8 @@ struct FileOutcome
     QString sourcePath;
     QString outputPath;
     QString reason;
+    int pages = -1;   // of the PDF, when converted
+    PrintFacts facts; // what the office found out while it printed the file
 };
 
 // What a run tells the front end that started it, on the run's own thread, in this

@@ -488,7 +488,7 @@ Result<int> restoreHiddenText(const QString& source, const QString& output,
 } // namespace PdfDocuments
 
 // What the PDF step takes from the office's print, read once.
-struct PrintFacts
+struct PrintContents
 {
     std::shared_ptr<QPDF> document; // the hidden runs' fonts live in it
     int pages = 0;
@@ -500,7 +500,7 @@ namespace PdfDocuments {
 
 Result<PrintReading> PrintReading::read(const QString& print)
 {
-    auto facts = std::make_shared<PrintFacts>();
+    auto facts = std::make_shared<PrintContents>();
     try {
         facts->document = openDocument(print, {});
         facts->pages =
@@ -553,7 +553,7 @@ Result<FinishedPrint> finishPrint(const PrintReading& print, const QString& outp
         return Status::failure(
             QStringLiteral("%1 cannot be read as a PDF: %2").arg(output, reason(e)));
     }
-    const PrintFacts& facts = *print.m_facts;
+    const PrintContents& facts = *print.m_facts;
     // Ghostscript's PDF is whole without what follows: a step that fails leaves
     // the PDF as Ghostscript wrote it, but for the steps before.
     int changes = 0;

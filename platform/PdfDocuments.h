@@ -12,7 +12,7 @@
 // The PDFs of the work folder as documents: how many pages one has, and one made of
 // the pages of several. Read and written with libqpdf, in this process; nothing is
 // rendered again, so every page keeps its size, its fonts and its text.
-struct PrintFacts;
+struct PrintContents;
 
 namespace PdfDocuments {
 
@@ -90,7 +90,7 @@ public:
     int pages() const;
 
 private:
-    std::shared_ptr<const PrintFacts> m_facts;
+    std::shared_ptr<const PrintContents> m_facts;
     friend Result<FinishedPrint> finishPrint(const PrintReading& print, const QString& output,
                                              const PrintNavigation& navigation, bool showOutline,
                                              const QByteArray& password);

@@ -23,9 +23,32 @@ QByteArray NavigationToText(const PrintNavigation& navigation)
                         {QStringLiteral("rect"), QJsonArray{link.x1, link.y1, link.x2, link.y2}},
                         {QStringLiteral("uri"), link.uri},
                         {QStringLiteral("target"), link.targetPage}});
+    const PrintFacts& facts = navigation.facts;
+    QJsonArray sheets;
+    for (const PrintedSheet& sheet : facts.sheets)
+        sheets.append(QJsonObject{{QStringLiteral("name"), sheet.name},
+                                  {QStringLiteral("first"), sheet.firstPage},
+                                  {QStringLiteral("pages"), sheet.pages}});
+    QJsonArray skipped;
+    for (const SkippedSheet& sheet : facts.skipped)
+        skipped.append(
+            QJsonObject{{QStringLiteral("sheet"), sheet.sheet}, {QStringLiteral("why"), sheet.why}});
+    QJsonArray fonts;
+    for (const ReplacedFont& font : facts.fonts)
+        fonts.append(QJsonObject{{QStringLiteral("asked"), font.asked},
+                                 {QStringLiteral("used"), font.used},
+                                 {QStringLiteral("metric"), font.metricCompatible}});
+    QJsonArray blocked;
+    for (const QString& thing : facts.blocked)
+        blocked.append(thing);
     return QJsonDocument(QJsonObject{{QStringLiteral("bookmarks"), bookmarks},
                                      {QStringLiteral("links"), links},
-                                     {QStringLiteral("pages"), navigation.pages}})
+                                     {QStringLiteral("pages"), navigation.pages},
+                                     {QStringLiteral("sheets"), sheets},
+                                     {QStringLiteral("skipped"), skipped},
+                                     {QStringLiteral("fonts"), fonts},
+                                     {QStringLiteral("blocked"), blocked},
+                                     {QStringLiteral("macros"), facts.macros}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -59,5 +82,23 @@ Result<PrintNavigation> NavigationFromText(const QByteArray& text)
                                     object.value(QStringLiteral("uri")).toString(),
                                     object.value(QStringLiteral("target")).toInt(-1)});
     }
+    PrintFacts& facts = navigation.facts;
+    const QJsonObject root = document.object();
+    for (const QJsonValue& item : root.value(QStringLiteral("sheets")).toArray()) {
+        const QJsonObject object = item.toObject();
+        facts.sheets.push_back({object.value(QStringLiteral("name")).toString(),
+                                object.value(QStringLiteral("first")).toInt(),
+                                object.value(QStringLiteral("pages")).toInt()});
+    }
+    for (const QJsonValue& item : root.value(QStringLiteral("skipped")).toArray())
+        facts.skipped.push_back({item.toObject().value(QStringLiteral("sheet")).toString(),
+                                 item.toObject().value(QStringLiteral("why")).toString()});
+    for (const QJsonValue& item : root.value(QStringLiteral("fonts")).toArray())
+        facts.fonts.push_back({item.toObject().value(QStringLiteral("asked")).toString(),
+                               item.toObject().value(QStringLiteral("used")).toString(),
+                               item.toObject().value(QStringLiteral("metric")).toBool()});
+    for (const QJsonValue& item : root.value(QStringLiteral("blocked")).toArray())
+        facts.blocked.push_back(item.toString());
+    facts.macros = root.value(QStringLiteral("macros")).toBool();
     return navigation;
 }

@@ -32,16 +32,74 @@ struct PdfLink
     bool operator==(const PdfLink&) const = default;
 };
 
-// What a print carries beside its pages for finding one's way in its PDF.
+// A sheet of a workbook that printed: its first page (0 is the first page of the
+// print) and how many pages it printed.
+struct PrintedSheet
+{
+    QString name;
+    int firstPage = 0;
+    int pages = 0;
+
+    bool operator==(const PrintedSheet&) const = default;
+};
+
+// A sheet of a workbook that printed nothing, and why: SkippedSheet::Hidden,
+// NotChosen or NoPage.
+struct SkippedSheet
+{
+    QString sheet;
+    QString why;
+
+    static constexpr const char* Hidden = "hidden";
+    static constexpr const char* NotChosen = "not chosen";
+    static constexpr const char* NoPage = "prints no page";
+
+    bool operator==(const SkippedSheet&) const = default;
+};
+
+// A font the file asks for that the machine does not have, and the one drawn in its
+// place; metric-compatible when the two have the same widths, so that no line breaks
+// anew.
+struct ReplacedFont
+{
+    QString asked;
+    QString used;
+    bool metricCompatible = false;
+
+    bool operator==(const ReplacedFont&) const = default;
+};
+
+// What a person should know about a printed file beyond its pages: the sheets that
+// printed and those that did not, the fonts that were replaced, what outside the file
+// it names and was not fetched or followed (each as the file names it), and whether
+// it holds macros (which never run).
+struct PrintFacts
+{
+    std::vector<PrintedSheet> sheets;
+    std::vector<SkippedSheet> skipped;
+    std::vector<ReplacedFont> fonts;
+    std::vector<QString> blocked;
+    bool macros = false;
+
+    bool empty() const
+    {
+        return sheets.empty() && skipped.empty() && fonts.empty() && blocked.empty() && !macros;
+    }
+    bool operator==(const PrintFacts&) const = default;
+};
+
+// What a print carries beside its pages for finding one's way in its PDF, and what
+// the office found out about the file while it printed it.
 struct PrintNavigation
 {
     PdfOutline bookmarks;
     std::vector<PdfLink> links;
+    PrintFacts facts{};
     // The pages of the layout they were taken from; -1 when unknown. They belong on
     // a print of as many pages only.
     int pages = -1;
 
-    bool empty() const { return bookmarks.empty() && links.empty(); }
+    bool empty() const { return bookmarks.empty() && links.empty() && facts.empty(); }
     bool operator==(const PrintNavigation&) const = default;
 };
 

@@ -12,10 +12,10 @@ ghostscript
 libreoffice-calc libreoffice-writer libreoffice-impress libreoffice-core libreoffice-dev
 poppler-utils qpdf
 fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-noto-cjk
-libqpdf-dev
+libqpdf-dev libfontconfig-dev
 xvfb xauth imagemagick xdotool desktop-file-utils appstream dbus-daemon
 dpkg-dev file help2man lintian
-python3 python3-openpyxl
+python3 python3-openpyxl parallel
 "
 
 missing=""

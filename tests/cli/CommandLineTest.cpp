@@ -401,7 +401,7 @@ TEST_F(CommandLineRunTest, OneLinePerFileAndExitStatusOne)
                   QStringLiteral("failed: %1/refused.xls: the printer refused").arg(in),
               }));
     // A message shown on the way is a note; the failure that ends a file is its line.
-    EXPECT_TRUE(terminal.err.contains(QStringLiteral("  note: the server gave up")));
+    EXPECT_TRUE(terminal.err.contains(QStringLiteral("note: the server gave up")));
     EXPECT_TRUE(terminal.err.filter(QStringLiteral("the printer refused")).isEmpty());
     EXPECT_TRUE(terminal.err.contains(QStringLiteral("2 converted, 4 failed")));
     EXPECT_EQ(terminal.progress.size(), 4);

@@ -1,0 +1,79 @@
+#include "FileReport.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace FileReport {
+
+QByteArray Line(const FileOutcome& outcome, double seconds)
+{
+    const bool converted = outcome.kind == FileOutcome::Kind::Converted;
+    const bool kept = outcome.kind == FileOutcome::Kind::Kept;
+    const PrintFacts& facts = outcome.facts;
+    QJsonArray sheets;
+    for (const PrintedSheet& sheet : facts.sheets)
+        sheets.append(QJsonObject{{QStringLiteral("name"), sheet.name},
+                                  {QStringLiteral("first_page"), sheet.firstPage + 1},
+                                  {QStringLiteral("pages"), sheet.pages}});
+    QJsonArray skipped;
+    for (const SkippedSheet& sheet : facts.skipped)
+        skipped.append(
+            QJsonObject{{QStringLiteral("sheet"), sheet.sheet}, {QStringLiteral("why"), sheet.why}});
+    QJsonArray fonts;
+    for (const ReplacedFont& font : facts.fonts)
+        fonts.append(QJsonObject{{QStringLiteral("asked"), font.asked},
+                                 {QStringLiteral("used"), font.used},
+                                 {QStringLiteral("metric_compatible"), font.metricCompatible}});
+    QJsonArray blocked;
+    for (const QString& thing : facts.blocked)
+        blocked.append(thing);
+    const QJsonValue null(QJsonValue::Null);
+    const QJsonObject line{
+        {QStringLiteral("file"), QFileInfo(outcome.sourcePath).absoluteFilePath()},
+        {QStringLiteral("status"), converted ? QStringLiteral("converted")
+                                   : kept    ? QStringLiteral("kept")
+                                             : QStringLiteral("failed")},
+        {QStringLiteral("pdf"), converted || kept ? QJsonValue(outcome.outputPath) : null},
+        {QStringLiteral("reason"),
+         converted ? null
+                   : QJsonValue(kept ? QStringLiteral("the PDF exists and was not replaced")
+                                     : outcome.reason)},
+        {QStringLiteral("pages"), converted && outcome.pages >= 0 ? QJsonValue(outcome.pages) : null},
+        {QStringLiteral("sheets"), sheets},
+        {QStringLiteral("skipped"), skipped},
+        {QStringLiteral("fonts"), fonts},
+        {QStringLiteral("blocked"), blocked},
+        {QStringLiteral("macros"), facts.macros},
+        {QStringLiteral("seconds"), std::round(seconds * 1000.0) / 1000.0},
+    };
+    return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QStringList Notes(const FileOutcome& outcome)
+{
+    QStringList notes;
+    if (outcome.kind != FileOutcome::Kind::Converted)
+        return notes;
+    const QString name = QFileInfo(outcome.sourcePath).fileName();
+    const PrintFacts& facts = outcome.facts;
+    for (const ReplacedFont& font : facts.fonts)
+        notes << QStringLiteral("%1: %2 replaced by %3 (%4)")
+                     .arg(name, font.asked, font.used,
+                          font.metricCompatible
+                              ? QStringLiteral("same widths")
+                              : QStringLiteral("other widths: lines may break elsewhere"));
+    for (const SkippedSheet& sheet : facts.skipped)
+        if (sheet.why == QLatin1String(SkippedSheet::Hidden))
+            notes << QStringLiteral("%1: the hidden sheet \"%2\" was not printed").arg(name, sheet.sheet);
+    for (const QString& thing : facts.blocked)
+        notes << QStringLiteral("%1: %2 was not fetched or followed").arg(name, thing);
+    if (facts.macros)
+        notes << QStringLiteral("%1: its macros were not run").arg(name);
+    return notes;
+}
+
+} // namespace FileReport
