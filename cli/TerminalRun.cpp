@@ -4,6 +4,8 @@
 #include "RunReport.h"
 #include "Terminal.h"
 
+#include <QFileInfo>
+
 MessageAnswer TerminalPrompter::showMessage(const QString& text, MessageButtons buttons,
                                             MessageIcon)
 {
@@ -64,7 +66,8 @@ void TerminalRunEvents::fileEnded(int index, int, const FileOutcome& outcome)
         m_terminal.printMessage(QStringLiteral("note: ") + note);
     if (!m_options.quiet)
         for (const QString& note : FileReport::Notes(outcome))
-            m_terminal.printMessage(QStringLiteral("note: ") + note);
+            m_terminal.printMessage(QStringLiteral("note: %1: %2")
+                                        .arg(QFileInfo(outcome.sourcePath).fileName(), note));
     if (m_report != nullptr) {
         const auto started = m_started.find(index);
         const double seconds =

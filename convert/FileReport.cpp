@@ -58,21 +58,20 @@ QStringList Notes(const FileOutcome& outcome)
     QStringList notes;
     if (outcome.kind != FileOutcome::Kind::Converted)
         return notes;
-    const QString name = QFileInfo(outcome.sourcePath).fileName();
     const PrintFacts& facts = outcome.facts;
     for (const ReplacedFont& font : facts.fonts)
-        notes << QStringLiteral("%1: %2 replaced by %3 (%4)")
-                     .arg(name, font.asked, font.used,
+        notes << QStringLiteral("%1 replaced by %2 (%3)")
+                     .arg(font.asked, font.used,
                           font.metricCompatible
                               ? QStringLiteral("same widths")
                               : QStringLiteral("other widths: lines may break elsewhere"));
     for (const SkippedSheet& sheet : facts.skipped)
         if (sheet.why == QLatin1String(SkippedSheet::Hidden))
-            notes << QStringLiteral("%1: the hidden sheet \"%2\" was not printed").arg(name, sheet.sheet);
+            notes << QStringLiteral("the hidden sheet \"%1\" was not printed").arg(sheet.sheet);
     for (const QString& thing : facts.blocked)
-        notes << QStringLiteral("%1: %2 was not fetched or followed").arg(name, thing);
+        notes << QStringLiteral("%1 was not fetched or followed").arg(thing);
     if (facts.macros)
-        notes << QStringLiteral("%1: its macros were not run").arg(name);
+        notes << QStringLiteral("its macros were not run");
     return notes;
 }
 

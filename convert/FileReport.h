@@ -30,9 +30,8 @@ namespace FileReport {
 // Any file name gives valid JSON: bytes that are not UTF-8 are written as U+FFFD.
 QByteArray Line(const FileOutcome& outcome, double seconds);
 
-// The notes a person should read about a converted file, one a line, each starting
-// with the file's name: a font replaced, a hidden sheet not printed, an outside
-// thing not fetched, macros not run.
+// The notes a person should read about a converted file, one a line: a font
+// replaced, a hidden sheet not printed, an outside thing not fetched, macros not run.
 QStringList Notes(const FileOutcome& outcome);
 
 } // namespace FileReport

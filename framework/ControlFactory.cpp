@@ -87,6 +87,7 @@ QWidget* createEdit(const ControlTemplate& c, QWidget* parent)
         edit->setVerticalScrollBarPolicy(c.has(StyleFlag::VScroll) ? Qt::ScrollBarAlwaysOn
                                                                    : Qt::ScrollBarAlwaysOff);
         edit->setTabChangesFocus(true);
+        edit->setReadOnly(c.has(StyleFlag::ReadOnly));
         if (!border)
             edit->setFrameStyle(QFrame::NoFrame);
         return edit;
@@ -94,6 +95,7 @@ QWidget* createEdit(const ControlTemplate& c, QWidget* parent)
     auto* edit = new QLineEdit(c.text, parent);
     if (c.has(StyleFlag::Password))
         edit->setEchoMode(QLineEdit::Password);
+    edit->setReadOnly(c.has(StyleFlag::ReadOnly));
     edit->setFrame(border);
     return edit;
 }

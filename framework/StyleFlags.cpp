@@ -45,6 +45,7 @@ constexpr std::array kFlags{
     NamedFlag{"vscroll", StyleFlag::VScroll},
     NamedFlag{"wantreturn", StyleFlag::WantReturn},
     NamedFlag{"password", StyleFlag::Password},
+    NamedFlag{"readonly", StyleFlag::ReadOnly},
     NamedFlag{"sorted", StyleFlag::Sorted},
     NamedFlag{"dropdownlist", StyleFlag::DropDownList},
     NamedFlag{"nointegralheight", StyleFlag::NoIntegralHeight},

@@ -53,6 +53,7 @@ enum class StyleFlag : std::uint8_t
     VScroll,
     WantReturn,
     Password,
+    ReadOnly,
     // Lists
     Sorted,
     DropDownList,

@@ -431,9 +431,13 @@ void CConvertDlg::stopTimer(int id)
     KillTimer(id);
 }
 
-void CConvertDlg::appendResultName(const QString& name)
+void CConvertDlg::appendResult(const QString& name, const QStringList& notes)
 {
-    RunOnThreadOf(this, [&] { m_finish.resultNames.append(name); });
+    RunOnThreadOf(this, [&] {
+        m_finish.resultNames.append(name);
+        if (!notes.isEmpty())
+            m_finish.resultNotes.insert(name, notes);
+    });
 }
 
 bool CConvertDlg::askYesNo(const QString& question)

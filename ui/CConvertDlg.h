@@ -66,7 +66,7 @@ public:
     void sendProgress(int finished, int total) override;
     void startTimer(int id, int periodMs) override;
     void stopTimer(int id) override;
-    void appendResultName(const QString& name) override;
+    void appendResult(const QString& name, const QStringList& notes) override;
     bool askYesNo(const QString& question) override;
     void showMessage(const QString& text) override;
 

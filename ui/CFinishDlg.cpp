@@ -33,10 +33,32 @@ bool CFinishDlg::OnInitDialog()
     for (const QString& name : resultNames)
         list->addItem(name);
     SetDlgItemText(IDC_HEADLINE, QStringLiteral("Conversion Completes!"));
+    if (QWidget* notes = GetDlgItem(IDC_NOTES))
+        notes->setAccessibleName(QStringLiteral("Notes"));
+    connect(list, &QListWidget::currentRowChanged, this, [this](int row) { ShowNotesOf(row); });
     list->setCurrentRow(0);
+    ShowNotesOf(list->currentRow());
     if (QWidget* openFolder = GetDlgItem(IDC_OPEN_FOLDER))
         openFolder->setFocus();
     return true;
+}
+
+void CFinishDlg::ShowNotesOf(int row)
+{
+    const QListWidget* list = List();
+    if (list == nullptr || row < 0 || row >= list->count()) {
+        SetDlgItemText(IDC_NOTES, QString());
+        return;
+    }
+    const QStringList notes = resultNotes.value(list->item(row)->text());
+    SetDlgItemText(IDC_NOTES, notes.isEmpty()
+                                  ? QStringLiteral("Nothing to note: the PDF holds the whole file.")
+                                  : notes.join(QStringLiteral("\r\n")));
+}
+
+QString CFinishDlg::ShownNotes() const
+{
+    return GetDlgItemText(IDC_NOTES);
 }
 
 QStringList CFinishDlg::ShownNames() const
@@ -102,5 +124,6 @@ void CFinishDlg::showEvent(QShowEvent* e)
 void CFinishDlg::OnCancel()
 {
     resultNames.clear();
+    resultNotes.clear();
     CDialog::OnCancel();
 }

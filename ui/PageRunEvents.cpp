@@ -1,5 +1,6 @@
 #include "PageRunEvents.h"
 
+#include "FileReport.h"
 #include "OutputNaming.h"
 
 void PageRunEvents::runStarted(int)
@@ -16,7 +17,7 @@ void PageRunEvents::fileEnded(int index, int files, const FileOutcome& outcome)
 {
     switch (outcome.kind) {
     case FileOutcome::Kind::Converted:
-        m_page.appendResultName(OutputName(outcome.sourcePath));
+        m_page.appendResult(OutputName(outcome.sourcePath), FileReport::Notes(outcome));
         break;
     case FileOutcome::Kind::Failed:
         m_page.showMessage(ConvertFailedText(outcome.outputPath));

@@ -3,6 +3,7 @@
 #include "RunEvents.h"
 
 #include <QString>
+#include <QStringList>
 
 // What the file list page does while a run goes on. Each call is made on the run's
 // thread; the page carries it out on the user-interface thread and returns after.
@@ -25,7 +26,8 @@ public:
     virtual void startTimer(int id, int periodMs) = 0;
     virtual void stopTimer(int id) = 0;
     // The finish dialog's list of PDF names of this run.
-    virtual void appendResultName(const QString& name) = 0;
+    // A PDF the run made, by its name, with the notes a person should read about it.
+    virtual void appendResult(const QString& name, const QStringList& notes) = 0;
     // A Yes/No box; true for Yes.
     virtual bool askYesNo(const QString& question) = 0;
     virtual void showMessage(const QString& text) = 0;

@@ -129,7 +129,8 @@ private slots:
         QTest::newRow("security") << 133 << QSize(623, 247);
         QTest::newRow("advanced") << 134 << QSize(623, 263);
         QTest::newRow("description") << 135 << QSize(630, 229);
-        QTest::newRow("finish") << 136 << QSize(372, 174);
+        QTest::newRow("finish") << 136 << QSize(372, 245);
+        QTest::newRow("layout") << 138 << QSize(623, 229);
         QTest::newRow("password") << 137 << QSize(372, 143);
         QTest::newRow("options") << 160 << QSize(903, 293);
         QTest::newRow("about") << 100 << QSize(380, 308);

@@ -42,9 +42,10 @@ public:
         calls << QStringLiteral("start timer %1 %2").arg(id).arg(periodMs);
     }
     void stopTimer(int id) override { calls << QStringLiteral("stop timer %1").arg(id); }
-    void appendResultName(const QString& name) override
+    void appendResult(const QString& name, const QStringList& notes) override
     {
         calls << QStringLiteral("result ") + name;
+        resultNotes << notes;
     }
     bool askYesNo(const QString& question) override
     {
@@ -55,6 +56,7 @@ public:
 
     bool replace = false;
     QStringList calls;
+    QList<QStringList> resultNotes;
 };
 
 // A whole run over converters that write a PDF unless the file's name says "corrupt",

@@ -1019,8 +1019,17 @@ private slots:
         finish.finishFolder =
             QStringLiteral("/very/") + QString(300, QLatin1Char('p')) + QLatin1Char('/');
         finish.resultNames = {"c.pdf", "a.pdf", "b.pdf"};
+        finish.resultNotes.insert(QStringLiteral("b.pdf"),
+                                  {QStringLiteral("Calibri replaced by Carlito (same widths)"),
+                                   QStringLiteral("its macros were not run")});
         QTimer::singleShot(0, [&] {
             QCOMPARE(finish.ShownNames(), (QStringList{"a.pdf", "b.pdf", "c.pdf"}));
+            // The notes box shows the notes of the PDF chosen in the list.
+            QVERIFY(finish.ShownNotes().startsWith(QStringLiteral("Nothing to note")));
+            auto* list = qobject_cast<QListWidget*>(finish.GetDlgItem(FinishDialog::IDC_RESULT_LIST));
+            list->setCurrentRow(1);
+            QCOMPARE(finish.ShownNotes(), QStringLiteral("Calibri replaced by Carlito (same "
+                                                         "widths)\r\nits macros were not run"));
             // Open Folder with no selection shows the first name; no path is cut.
             qobject_cast<QListWidget*>(finish.GetDlgItem(FinishDialog::IDC_RESULT_LIST))
                 ->clearSelection();
@@ -1037,6 +1046,7 @@ private slots:
         });
         finish.DoModal();
         QVERIFY(finish.resultNames.isEmpty());
+        QVERIFY(finish.resultNotes.isEmpty());
     }
 
     void aboutBox()

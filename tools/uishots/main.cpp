@@ -154,6 +154,13 @@ int main(int argc, char** argv)
     finish.finishFolder = folder;
     finish.resultNames = {QStringLiteral("Travel expenses.pdf"), QStringLiteral("Budget 2027.pdf"),
                           QStringLiteral("Quarterly figures.pdf")};
+    // The first PDF of the sorted list has notes, as a workbook from elsewhere would.
+    finish.resultNotes.insert(
+        QStringLiteral("Budget 2027.pdf"),
+        {QStringLiteral("Calibri replaced by Carlito (same widths)"),
+         QStringLiteral("the hidden sheet \"Rates\" was not printed"),
+         QStringLiteral("file:///C:/Pictures/logo.png was not fetched or followed"),
+         QStringLiteral("its macros were not run")});
     QTimer::singleShot(0, &finish, [&finish] {
         shoot(finish, QStringLiteral("finish.png"));
         finish.done(IDCANCEL);
