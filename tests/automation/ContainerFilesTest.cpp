@@ -65,6 +65,39 @@ TEST(ContainerFiles, CompoundFileEntriesComeFromItsDirectory)
                                           QStringLiteral("\x05SummaryInformation")}));
 }
 
+// A macro project is known by its part: VBA in either container, Excel 4 macro
+// sheets, Basic modules of an OpenDocument file.
+TEST(ContainerFiles, MacroProjectsAreKnownByTheirParts)
+{
+    ScratchFolder scratch;
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        bool macros;
+    } cases[] = {
+        {"vba.xlsm", zipContainer({{QStringLiteral("xl/workbook.xml"), "<workbook/>"},
+                                   {QStringLiteral("xl/vbaProject.bin"), "vba"}}),
+         true},
+        {"macrosheet.xlsm", zipContainer({{QStringLiteral("xl/macrosheets/sheet1.xml"), "<x/>"}}),
+         true},
+        {"basic.ods", zipContainer({{QStringLiteral("Basic/script-lc.xml"), "<x/>"},
+                                    {QStringLiteral("Basic/Standard/Module1.xml"), "<x/>"}}),
+         true},
+        {"empty basic.ods", zipContainer({{QStringLiteral("Basic/script-lc.xml"), "<x/>"}}), false},
+        {"plain.xlsx", zipContainer({{QStringLiteral("xl/workbook.xml"), "<workbook/>"}}), false},
+        {"vba.xls", compoundFile({QStringLiteral("Workbook"), QStringLiteral("_VBA_PROJECT_CUR")}),
+         true},
+        {"plain.xls", compoundFile({QStringLiteral("Workbook")}), false},
+        {"text.csv", QByteArray("a,b\n"), false},
+    };
+    for (const auto& c : cases) {
+        const QString path = scratch.file(QString::fromLatin1(c.name));
+        writeFile(path, c.bytes);
+        EXPECT_EQ(HoldsMacroProject(path), c.macros) << c.name;
+    }
+}
+
 TEST(ContainerFiles, DamagedCompoundFilesFail)
 {
     ScratchFolder scratch;

@@ -11,6 +11,8 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <thread>
 #include <unistd.h>
@@ -405,6 +407,40 @@ TEST_F(CommandLineRunTest, OneLinePerFileAndExitStatusOne)
     EXPECT_TRUE(terminal.err.filter(QStringLiteral("the printer refused")).isEmpty());
     EXPECT_TRUE(terminal.err.contains(QStringLiteral("2 converted, 4 failed")));
     EXPECT_EQ(terminal.progress.size(), 4);
+}
+
+// The report has one line a file in the order of the inputs, whether a file was
+// refused before the run or ended in it; it is the user's alone to read. --quiet
+// silences the notes, not the report.
+TEST_F(CommandLineRunTest, TheReportHasALineForEveryInputInItsOrder)
+{
+    options.files = {input(QStringLiteral("a.xlsx")), scratch.file(QStringLiteral("missing.xls")),
+                     input(QStringLiteral("bad.xls")), input(QStringLiteral("kept.xlsx"))};
+    writeFile(out + QStringLiteral("/kept.pdf"), "old");
+    options.reportPath = scratch.file(QStringLiteral("report.jsonl"));
+    options.quiet = true;
+    EXPECT_EQ(run(), 1);
+    const QList<QByteArray> lines = readFile(options.reportPath).split('\n');
+    ASSERT_EQ(lines.size(), 5); // and the empty rest after the last line end
+    EXPECT_TRUE(lines.last().isEmpty());
+    QStringList statuses;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const QJsonObject line = QJsonDocument::fromJson(lines[i]).object();
+        EXPECT_EQ(line.value(QStringLiteral("file")).toString(), options.files[i]);
+        statuses << line.value(QStringLiteral("status")).toString();
+    }
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("converted"), QStringLiteral("failed"),
+                                     QStringLiteral("failed"), QStringLiteral("kept")}));
+    EXPECT_EQ(QFileInfo(options.reportPath).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+              QFile::Permissions());
+    // What a converter showed on the way is still said.
+    EXPECT_EQ(terminal.err.filter(QStringLiteral("note: ")),
+              QStringList{QStringLiteral("note: the server gave up")});
+
+    // A report that cannot be written stops the run before it starts.
+    options.reportPath = scratch.file(QStringLiteral("no folder/report.jsonl"));
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(terminal.err.constLast().contains(QStringLiteral("cannot be written")));
 }
 
 TEST_F(CommandLineRunTest, ExistingPdfIsKeptUnlessOverwriteOrYes)

@@ -208,9 +208,15 @@ TEST(PdfOutlineTest, LinksLeadWhereTheyLed)
 // without bookmarks, links or a page mode the PDF is not touched.
 TEST(PdfOutlineTest, NavigationTextRoundTripsAndNothingIsWrittenWithoutIt)
 {
-    const PrintNavigation navigation{
+    PrintNavigation navigation{
         {{QStringLiteral("Tab\t\"quoted\"\n"), 4, 0}, {QStringLiteral("x"), 0, 2}},
         {{1, 1.5, 2, 3, 4.25, QStringLiteral("https://example.org/"), -1}, {0, 0, 0, 1, 1, {}, 3}}};
+    // What the office found out travels with it.
+    navigation.facts = {{{QStringLiteral("Übersicht"), 0, 2}},
+                        {{QStringLiteral("Rates"), QLatin1String(SkippedSheet::Hidden)}},
+                        {{QStringLiteral("Calibri"), QStringLiteral("Carlito"), true}},
+                        {QStringLiteral("file:///C:/logo.png")},
+                        true};
     const Result<PrintNavigation> back = NavigationFromText(NavigationToText(navigation));
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back.value(), navigation);
