@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -446,6 +447,118 @@ TEST_F(CommandLineTest, LayoutShapesTheWorkbooksPages)
     EXPECT_EQ(readFile(wide), wideBytes);
     EXPECT_EQ(readFile(navigation), navigationBytes);
     EXPECT_EQ(fixtureFolder.entryList(QDir::Files | QDir::Hidden), filesBefore);
+}
+
+// The report of a run, by the real office: for a workbook from elsewhere every field
+// says what happened to it (its hidden sheet, its replaced fonts, its linked
+// picture, its macros); a file that fails and a PDF that is kept have their lines
+// too, in the order of the inputs. The people's notes go under the file's line.
+TEST_F(CommandLineTest, TheReportAccountsForEveryFile)
+{
+    const QString report = scratch.file(QStringLiteral("report.jsonl"));
+    writeFile(out + QStringLiteral("/one sheet.pdf"), "%PDF-1.4 old");
+    const ProgramRun run =
+        convert({QStringLiteral("-o"), out, QStringLiteral("--report"), report,
+                 fixture("report.xlsm"), fixture("corrupt.xlsx"), fixture("one sheet.xlsx")});
+    EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
+    QList<QJsonObject> lines;
+    for (const QByteArray& line : readFile(report).split('\n'))
+        if (!line.isEmpty())
+            lines << QJsonDocument::fromJson(line).object();
+    ASSERT_EQ(lines.size(), 3) << readFile(report).toStdString();
+
+    const QJsonObject& book = lines[0];
+    EXPECT_EQ(book.value(QStringLiteral("file")).toString(), fixture("report.xlsm"));
+    EXPECT_EQ(book.value(QStringLiteral("status")).toString(), QStringLiteral("converted"));
+    EXPECT_EQ(book.value(QStringLiteral("pdf")).toString(), out + QStringLiteral("/report.pdf"));
+    EXPECT_TRUE(book.value(QStringLiteral("reason")).isNull());
+    EXPECT_EQ(book.value(QStringLiteral("pages")).toInt(), 1);
+    EXPECT_EQ(book.value(QStringLiteral("sheets")).toArray(),
+              (QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Budget")},
+                                      {QStringLiteral("first_page"), 1},
+                                      {QStringLiteral("pages"), 1}}}));
+    EXPECT_EQ(book.value(QStringLiteral("skipped")).toArray(),
+              (QJsonArray{QJsonObject{{QStringLiteral("sheet"), QStringLiteral("Rates")},
+                                      {QStringLiteral("why"), QStringLiteral("hidden")}}}));
+    const QJsonArray fonts = book.value(QStringLiteral("fonts")).toArray();
+    QStringList replaced;
+    for (const QJsonValue& font : fonts)
+        replaced << QStringLiteral("%1>%2:%3")
+                        .arg(font[QStringLiteral("asked")].toString(),
+                             font[QStringLiteral("used")].toString(),
+                             font[QStringLiteral("metric_compatible")].toBool()
+                                 ? QStringLiteral("same")
+                                 : QStringLiteral("other"));
+    EXPECT_TRUE(replaced.contains(QStringLiteral("Calibri>Carlito:same"))) << replaced.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(replaced.filter(QStringLiteral("Quillwort Sans>")).size(), 1);
+    EXPECT_TRUE(replaced.filter(QStringLiteral("Quillwort Sans>")).constFirst().endsWith(
+        QStringLiteral(":other")));
+    EXPECT_TRUE(replaced.filter(QStringLiteral("Liberation Sans>")).isEmpty());
+    EXPECT_EQ(book.value(QStringLiteral("blocked")).toArray(),
+              QJsonArray{QStringLiteral("http://example.invalid/logo.png")});
+    EXPECT_TRUE(book.value(QStringLiteral("macros")).toBool());
+    EXPECT_GT(book.value(QStringLiteral("seconds")).toDouble(), 0.0);
+
+    EXPECT_EQ(lines[1].value(QStringLiteral("status")).toString(), QStringLiteral("failed"));
+    EXPECT_FALSE(lines[1].value(QStringLiteral("reason")).toString().isEmpty());
+    EXPECT_TRUE(lines[1].value(QStringLiteral("pdf")).isNull());
+    EXPECT_EQ(lines[2].value(QStringLiteral("status")).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(lines[2].value(QStringLiteral("pdf")).toString(), out + QStringLiteral("/one sheet.pdf"));
+
+    for (const char* note : {"note: report.xlsm: Calibri replaced by Carlito (same widths)",
+                             "note: report.xlsm: the hidden sheet \"Rates\" was not printed",
+                             "note: report.xlsm: http://example.invalid/logo.png was not fetched",
+                             "note: report.xlsm: its macros were not run"})
+        EXPECT_TRUE(run.output.contains(QString::fromUtf8(note))) << note;
+
+    // A workbook without such things has no notes, and with "-" the report is
+    // standard output alone.
+    const CommandOutput piped = runTool(
+        {QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("\"$0\" -o \"$1\" --overwrite --report - \"$2\" 2>/dev/null"), Program, out,
+         fixture("one sheet.xlsx")});
+    const QStringList stdoutLines = piped.output.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(stdoutLines.size(), 1) << piped.output.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(stdoutLines[0].toUtf8())
+                  .object()
+                  .value(QStringLiteral("status"))
+                  .toString(),
+              QStringLiteral("converted"));
+}
+
+// The README's recipe for batches beyond one machine, with this machine as its only
+// host: GNU parallel hands each host a share of the list, one conversion at a time
+// per host, and the reports are gathered into one.
+TEST_F(CommandLineTest, ManyMachinesRecipeGathersEveryReport)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("parallel")).isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "GNU parallel is not installed (scripts/install-deps.sh)";
+        GTEST_SKIP() << "GNU parallel is not installed";
+    }
+    const QString archive = scratch.file(QStringLiteral("archive"));
+    QDir().mkpath(archive + QStringLiteral("/sub folder"));
+    for (const char* name : {"one sheet.xlsx", "three sheets.xlsx", "navigation.xlsx"})
+        QFile::copy(fixture(name), archive + QStringLiteral("/sub folder/") + QString::fromUtf8(name));
+    const QString script = QStringLiteral(
+        "cd \"$1\" && find \"$2\" -name '*.xls*' -print0 |"
+        " parallel -0 -S 1/: -N 2 \"$0\" -q -o pdf --report pdf/report-{#}.jsonl {} &&"
+        " cat pdf/report-*.jsonl > report.jsonl");
+    QDir().mkpath(scratch.file(QStringLiteral("pdf")));
+    const CommandOutput ran = runTool({QStringLiteral("sh"), QStringLiteral("-c"), script, Program,
+                                       scratch.path(), archive});
+    ASSERT_EQ(ran.exitCode, 0) << ran.output.toStdString();
+    const QList<QByteArray> lines = readFile(scratch.file(QStringLiteral("report.jsonl"))).trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    QStringList files;
+    for (const QByteArray& line : lines) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        EXPECT_EQ(object.value(QStringLiteral("status")).toString(), QStringLiteral("converted"));
+        files << QFileInfo(object.value(QStringLiteral("file")).toString()).fileName();
+    }
+    files.sort();
+    EXPECT_EQ(files, (QStringList{QStringLiteral("navigation.xlsx"), QStringLiteral("one sheet.xlsx"),
+                                  QStringLiteral("three sheets.xlsx")}));
 }
 
 TEST_F(CommandLineTest, FilesFromAListWithNulBytes)

@@ -122,6 +122,49 @@ for r in range(1, 41):
     for c in range(1, 25):
         ws.cell(row=r, column=c, value="first%d" % r if c == 1 else "last%d" % r if c == 24 else "c%d" % c)
 wb.save(folder + "/wide.xlsx")
+import zipfile
+from openpyxl.styles import Font
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Budget"
+ws["A1"] = "Calibri text"; ws["A1"].font = Font(name="Calibri")
+ws["A2"] = "Unknown face"; ws["A2"].font = Font(name="Quillwort Sans")
+ws["A3"] = "Liberation text"; ws["A3"].font = Font(name="Liberation Sans")
+ws = wb.create_sheet("Rates"); ws["A1"] = "Hidden rates"; ws.sheet_state = "hidden"
+plain = folder + "/report-plain.xlsx"
+wb.save(plain)
+# A linked picture and a macro project, put into the package by hand.
+src = zipfile.ZipFile(plain)
+out = zipfile.ZipFile(folder + "/report.xlsm", "w", zipfile.ZIP_DEFLATED)
+for item in src.infolist():
+    data = src.read(item.filename)
+    if item.filename == "[Content_Types].xml":
+        data = data.replace(b"</Types>",
+            b'<Override PartName="/xl/drawings/drawing1.xml" ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/>'
+            b'<Default Extension="bin" ContentType="application/vnd.ms-office.vbaProject"/></Types>')
+        data = data.replace(b"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml",
+                            b"application/vnd.ms-excel.sheet.macroEnabled.main+xml")
+    if item.filename == "xl/worksheets/sheet1.xml":
+        data = data.replace(b"</worksheet>", b'<drawing r:id="rIdPic"/></worksheet>')
+        if b'xmlns:r=' not in data:
+            data = data.replace(b"<worksheet ", b'<worksheet xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" ', 1)
+    if item.filename == "xl/_rels/workbook.xml.rels":
+        data = data.replace(b"</Relationships>",
+            b'<Relationship Id="rIdVba" Type="http://schemas.microsoft.com/office/2006/relationships/vbaProject" Target="vbaProject.bin"/></Relationships>')
+    out.writestr(item, data)
+out.writestr("xl/worksheets/_rels/sheet1.xml.rels",
+    '<?xml version="1.0" encoding="UTF-8" standalone="yes"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+    '<Relationship Id="rIdPic" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing" Target="../drawings/drawing1.xml"/></Relationships>')
+out.writestr("xl/drawings/_rels/drawing1.xml.rels",
+    '<?xml version="1.0" encoding="UTF-8" standalone="yes"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+    '<Relationship Id="rIdImg" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="http://example.invalid/logo.png" TargetMode="External"/></Relationships>')
+out.writestr("xl/drawings/drawing1.xml",
+    '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+    '<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+    '<xdr:oneCellAnchor><xdr:from><xdr:col>2</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>1</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:ext cx="952500" cy="952500"/>'
+    '<xdr:pic><xdr:nvPicPr><xdr:cNvPr id="2" name="Logo"/><xdr:cNvPicPr/></xdr:nvPicPr>'
+    '<xdr:blipFill><a:blip r:link="rIdImg"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill>'
+    '<xdr:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="952500" cy="952500"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/></xdr:oneCellAnchor></xdr:wsDr>')
+out.writestr("xl/vbaProject.bin", b"not a real project, never run")
+out.close()
 from openpyxl.worksheet.hyperlink import Hyperlink
 wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Links"
 ws["A1"] = "Web link"; ws["A1"].hyperlink = "https://example.org/web"
