@@ -194,7 +194,8 @@ class ExcelWorkbook final : public OfficeServer::MethodObject<ExcelSession>
 {
 public:
     ExcelWorkbook(std::shared_ptr<ExcelSession> session, OfficeDocument document)
-        : MethodObject({ExcelMember::PrintOut, ExcelMember::PageLayout}, std::move(session)),
+        : MethodObject({ExcelMember::PrintOut, ExcelMember::PageLayout, ExcelMember::ReplacedFonts},
+                       std::move(session)),
           m_document(document)
     {
     }
@@ -202,8 +203,25 @@ public:
 private:
     Result<Variant> call(DispId method, QList<Variant> arguments) override
     {
+        if (method == ExcelMember::ReplacedFonts)
+            return replacedFonts(arguments);
         return method == ExcelMember::PageLayout ? pageLayout(std::move(arguments))
                                                  : printOut(std::move(arguments));
+    }
+
+    Result<Variant> replacedFonts(const QList<Variant>& arguments)
+    {
+        if (!arguments.isEmpty())
+            return failure(QStringLiteral("ReplacedFonts takes no argument"), DISP_E_BADPARAMCOUNT);
+        const Result<std::vector<ReplacedFont>> fonts = m_session->office.replacedFonts(m_document);
+        if (!fonts.ok())
+            return failure(fonts.status().message());
+        QStringList lines;
+        for (const ReplacedFont& font : fonts.value())
+            lines << QStringLiteral("%1\t%2\t%3")
+                         .arg(font.asked, font.used, font.metricCompatible ? QStringLiteral("1")
+                                                                           : QStringLiteral("0"));
+        return Variant::fromString(lines.join(QLatin1Char('\n')));
     }
 
     Result<Variant> pageLayout(QList<Variant> arguments)

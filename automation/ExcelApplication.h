@@ -23,6 +23,8 @@ inline constexpr DispId Quit = 0x12E;      // Application, method
 // Workbook, method (FitToPagesWide, Paper, Orientation, Sheets, WholeSheets): this
 // server's own, below.
 inline constexpr DispId PageLayout = 0x10001;
+// Workbook, method (): this server's own, below.
+inline constexpr DispId ReplacedFonts = 0x10002;
 } // namespace ExcelMember
 
 // The spreadsheet server over LibreOffice Calc.
@@ -61,6 +63,10 @@ inline constexpr DispId PageLayout = 0x10001;
 // each ended by a NUL character; see ChooseSheets), hidden ones too; each whole when
 // WholeSheets is true. A left-out argument keeps what the workbook says. A spec
 // that names no sheet of the workbook fails the call, saying which sheets it has.
+//
+// ReplacedFonts() answers with the fonts the workbook asks for that this machine
+// replaces, as a VT_BSTR of one line each: the font asked, a tab, the font used, a
+// tab, and "1" when the two have the same widths or "0".
 //
 // Only what the converters pass is accepted: updating links, opening for writing, a
 // text format, a print range, more than one copy, a preview or printing to a file are

@@ -83,4 +83,14 @@ public:
         (void)document;
         return PrintNavigation();
     }
+
+    // The fonts the cells of the workbook document ask for that this machine
+    // replaces, and by what (ReplacedFonts). Asked apart from the print, as it takes
+    // a call of the office's for each format of every sheet: a converter asks while
+    // the PDF of the print is being made. Empty for an office that cannot tell.
+    virtual Result<std::vector<ReplacedFont>> replacedFonts(OfficeDocument document)
+    {
+        (void)document;
+        return std::vector<ReplacedFont>();
+    }
 };

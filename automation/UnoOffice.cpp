@@ -427,8 +427,12 @@ QStringList askedFonts(const Reference<lang::XComponent>& component)
         return fonts;
     const Reference<container::XIndexAccess> sheets(workbook->getSheets(), uno::UNO_QUERY_THROW);
     for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
-        const Reference<sheet::XUniqueCellFormatRangesSupplier> formats(sheets->getByIndex(i),
-                                                                       uno::UNO_QUERY);
+        // Within the cells the sheet uses: the formats of the rest of it print nothing.
+        const Reference<sheet::XSpreadsheet> sheet(sheets->getByIndex(i), uno::UNO_QUERY_THROW);
+        const Reference<sheet::XSheetCellCursor> cursor = sheet->createCursor();
+        Reference<sheet::XUsedAreaCursor>(cursor, uno::UNO_QUERY_THROW)->gotoStartOfUsedArea(false);
+        Reference<sheet::XUsedAreaCursor>(cursor, uno::UNO_QUERY_THROW)->gotoEndOfUsedArea(true);
+        const Reference<sheet::XUniqueCellFormatRangesSupplier> formats(cursor, uno::UNO_QUERY);
         if (!formats.is())
             continue;
         const Reference<container::XIndexAccess> unique = formats->getUniqueCellFormatRanges();
@@ -455,9 +459,16 @@ bool hasProperty(const Reference<beans::XPropertySet>& object, const char* name)
 std::vector<QString> outsideThings(const Reference<lang::XComponent>& component)
 {
     std::vector<QString> things;
-    const auto add = [&things](const QString& thing) {
-        if (!thing.isEmpty() && std::find(things.begin(), things.end(), thing) == things.end())
-            things.push_back(thing);
+    // One thing named twice (a link list and a formula, one with its characters
+    // escaped) is one thing.
+    std::vector<QString> seen;
+    const auto add = [&things, &seen](const QString& thing) {
+        const QString plain = QUrl::fromPercentEncoding(thing.toUtf8()).replace(
+            QLatin1Char('\\'), QLatin1Char('/'));
+        if (thing.isEmpty() || std::find(seen.begin(), seen.end(), plain) != seen.end())
+            return;
+        seen.push_back(plain);
+        things.push_back(thing);
     };
     const Reference<beans::XPropertySet> document(component, uno::UNO_QUERY);
     for (const char* links : {"SheetLinks", "DDELinks", "ExternalDocLinks"}) {
@@ -1181,6 +1192,24 @@ Status UnoOffice::print(OfficeDocument document, const QString& printer)
     }
 }
 
+Result<std::vector<ReplacedFont>> UnoOffice::replacedFonts(OfficeDocument document)
+{
+    const auto found = d->documents.find(document);
+    if (found == d->documents.end())
+        return Status::failure(QStringLiteral("the document is no longer open"));
+    const HeldDocument& held = found->second;
+    if (held.generation != d->generation || !d->running())
+        return Status::failure(
+            QStringLiteral("LibreOffice no longer holds %1").arg(held.request.path));
+    CallLimit limit(d->office().pid(), d->options().callLimit);
+    try {
+        return ReplacedFonts(askedFonts(held.component), d->fonts);
+    } catch (const uno::Exception& e) {
+        return Status::failure(QStringLiteral("LibreOffice could not tell the fonts of %1: %2")
+                                   .arg(held.request.path, fromOUString(e.Message)));
+    }
+}
+
 Status UnoOffice::shapePages(OfficeDocument document, const PageLayout& layout)
 {
     if (layout.asWorkbook())
@@ -1231,7 +1260,6 @@ Result<PrintNavigation> UnoOffice::printedNavigation(OfficeDocument document)
         if (workbook) {
             navigation.bookmarks = measuredSheetOutline(held.component, held.chosen, firstPages,
                                                         navigation.facts);
-            navigation.facts.fonts = ReplacedFonts(askedFonts(held.component), d->fonts);
             navigation.facts.blocked = outsideThings(held.component);
             navigation.facts.macros =
                 HoldsMacroProject(held.request.path) || holdsBasicModules(held.component);

@@ -44,6 +44,7 @@ public:
     Status shapePages(OfficeDocument document, const PageLayout& layout) override;
     void close(OfficeDocument document) override;
     Result<PrintNavigation> printedNavigation(OfficeDocument document) override;
+    Result<std::vector<ReplacedFont>> replacedFonts(OfficeDocument document) override;
 
     // Ends the office of the run: closes every document, asks the office to end,
     // kills it when it does not, reaps it and lets the profile go. The owner of a run

@@ -78,6 +78,8 @@ void ConversionWorker(RunEvents& events, const RunRequest& request,
                 outcome.kind = FileOutcome::Kind::Converted;
                 outcome.pages = result.pages;
                 outcome.facts = result.facts;
+                if (converted.replacedFonts)
+                    outcome.facts.fonts = *converted.replacedFonts;
                 ++produced;
             } else {
                 outcome.kind = FileOutcome::Kind::Failed;

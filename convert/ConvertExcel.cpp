@@ -45,6 +45,23 @@ QList<Variant> pageLayoutArguments(const ConversionSettings& settings)
             Variant::fromBool(settings.wholeSheets != 0)};
 }
 
+// The fonts the workbook asks for that this machine replaces; none when the server
+// cannot tell.
+std::optional<std::vector<ReplacedFont>> replacedFonts(Dispatch& workbook)
+{
+    const Result<Variant> answer =
+        workbook.Invoke(ExcelMember::ReplacedFonts, DispatchKind::Method, {});
+    if (!answer.ok() || answer.value().vt() != VT_BSTR)
+        return std::nullopt;
+    std::vector<ReplacedFont> fonts;
+    for (const QString& line : answer.value().toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        if (parts.size() == 3)
+            fonts.push_back({parts[0], parts[1], parts[2] == QLatin1String("1")});
+    }
+    return fonts;
+}
+
 // The workbook of sourcePath, added with the file as its template (Workbooks.Add);
 // a file protected by a password is opened instead (Workbooks.Open) with the
 // password that the user gives once for it.
@@ -167,6 +184,11 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
 
     result = FinishConversion(printed, result, target, sourcePath, claim.value(), services);
     StageTimes::mark("restore");
+    // The fonts take a call of the office's for each format: asked while the PDF is
+    // being made (on the run's lane), not before it.
+    if (printed && server.document)
+        result.replacedFonts = replacedFonts(*server.document);
+    StageTimes::mark("fonts");
 
     server.quitAndRelease();
     StageTimes::mark("close");

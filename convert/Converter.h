@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
+#include <vector>
 
 class AutomationRegistry;
 class ProcessRunner;
@@ -63,4 +65,7 @@ struct ConverterResult : PdfStepResult
     ConverterResult(PdfStepResult step) : PdfStepResult(std::move(step)) {}
 
     PdfStepUnderWay pdfStep;
+    // The fonts the file asks for that were replaced, when the converter asked the
+    // office for them; they join the PDF step's facts.
+    std::optional<std::vector<ReplacedFont>> replacedFonts;
 };

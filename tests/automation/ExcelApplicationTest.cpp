@@ -350,6 +350,24 @@ TEST_F(ExcelApplicationTest, PageLayoutShapesTheWorkbookAsItsArgumentsSay)
     EXPECT_EQ(lacking.status().message(), office.shapeFailure);
 }
 
+// ReplacedFonts answers with one line a font: asked, used, and whether the widths
+// are the same.
+TEST_F(ExcelApplicationTest, ReplacedFontsAreAnsweredOneALine)
+{
+    const auto workbook = add(QStringLiteral("book.xlsx")).value().toDispatch();
+    office.fonts = {{QStringLiteral("Calibri"), QStringLiteral("Carlito"), true},
+                    {QStringLiteral("Zapf"), QStringLiteral("DejaVu Sans"), false}};
+    const auto fonts = workbook->Invoke(ExcelMember::ReplacedFonts, DispatchKind::Method, {});
+    ASSERT_TRUE(fonts.ok()) << fonts.status().message().toStdString();
+    EXPECT_EQ(fonts.value().toString(),
+              QStringLiteral("Calibri\tCarlito\t1\nZapf\tDejaVu Sans\t0"));
+    EXPECT_EQ(workbook->Invoke(ExcelMember::ReplacedFonts, DispatchKind::Method,
+                               {Variant::fromI4(1)})
+                  .status()
+                  .code(),
+              statusCode(DISP_E_BADPARAMCOUNT));
+}
+
 TEST_F(ExcelApplicationTest, PrintOutRefusesWhatItCannotHonour)
 {
     const auto workbook = add(QStringLiteral("book.xlsx")).value().toDispatch();

@@ -56,6 +56,13 @@ public:
         return shapeFailure.isEmpty() ? Status() : Status::failure(shapeFailure);
     }
 
+    Result<std::vector<ReplacedFont>> replacedFonts(OfficeDocument document) override
+    {
+        if (!open.contains(document))
+            return Status::failure(QStringLiteral("the document is no longer open"));
+        return fonts;
+    }
+
     void close(OfficeDocument document) override
     {
         closed.append(document);
@@ -68,6 +75,7 @@ public:
     QList<Load> loads;
     QList<Print> prints;
     QList<PageLayout> layouts;
+    std::vector<ReplacedFont> fonts; // what replacedFonts answers
     QString shapeFailure; // when not empty, every shapePages fails with it
     QList<OfficeDocument> closed;
     std::set<OfficeDocument> open;

@@ -61,6 +61,7 @@ TEST_F(ConvertExcelTest, CallsTheServerInItsFixedOrder)
         QStringLiteral("set default printer Office"),
         QStringLiteral("get default printer"),
         QStringLiteral("ghostscript on %!PS new workbook"),
+        QStringLiteral("Workbook method 0x10002 ()"),
         QStringLiteral("Application method 0x12e ()"),
         QStringLiteral("release Workbook"),
         QStringLiteral("release Workbooks"),
