@@ -194,7 +194,8 @@ class ExcelWorkbook final : public OfficeServer::MethodObject<ExcelSession>
 {
 public:
     ExcelWorkbook(std::shared_ptr<ExcelSession> session, OfficeDocument document)
-        : MethodObject({ExcelMember::PrintOut, ExcelMember::PageLayout, ExcelMember::ReplacedFonts},
+        : MethodObject({ExcelMember::PrintOut, ExcelMember::PageLayout, ExcelMember::ReplacedFonts,
+                        ExcelMember::Navigation},
                        std::move(session)),
           m_document(document)
     {
@@ -205,8 +206,20 @@ private:
     {
         if (method == ExcelMember::ReplacedFonts)
             return replacedFonts(arguments);
+        if (method == ExcelMember::Navigation)
+            return navigation(arguments);
         return method == ExcelMember::PageLayout ? pageLayout(std::move(arguments))
                                                  : printOut(std::move(arguments));
+    }
+
+    Result<Variant> navigation(const QList<Variant>& arguments)
+    {
+        if (!arguments.isEmpty())
+            return failure(QStringLiteral("Navigation takes no argument"), DISP_E_BADPARAMCOUNT);
+        const Result<PrintNavigation> found = m_session->office.printedNavigation(m_document);
+        if (!found.ok())
+            return failure(found.status().message());
+        return Variant::fromString(QString::fromUtf8(NavigationToText(found.value())));
     }
 
     Result<Variant> replacedFonts(const QList<Variant>& arguments)
@@ -306,8 +319,9 @@ private:
                 return current.status();
             printer = current.value();
         }
-        return m_session->print(m_document, printer,
-                                printFile.isMissing() ? QString() : printFile.toString());
+        // The bookmarks and links are asked for apart (Navigation), while the PDF of
+        // the print is being made.
+        return m_session->print(m_document, printer);
     }
 
     OfficeDocument m_document;

@@ -25,6 +25,8 @@ inline constexpr DispId Quit = 0x12E;      // Application, method
 inline constexpr DispId PageLayout = 0x10001;
 // Workbook, method (): this server's own, below.
 inline constexpr DispId ReplacedFonts = 0x10002;
+// Workbook, method (): this server's own, below.
+inline constexpr DispId Navigation = 0x10003;
 } // namespace ExcelMember
 
 // The spreadsheet server over LibreOffice Calc.
@@ -50,10 +52,9 @@ inline constexpr DispId ReplacedFonts = 0x10002;
 //
 // PrintOut prints all sheets of a workbook as one job on ActivePrinter, or, when
 // that is left out, on the printer that is the user's default at the moment of the
-// call. With PrToFileName, the job still goes to the printer; the bookmarks of the
-// printed sheets and the links (Office::printedNavigation) are written beside that name, in the
-// file OutlineFileOf names (PdfOutline.h), for the PDF made of the print. Quit closes the workbooks
-// of the server; the office stays for the run.
+// call. With PrToFileName, the job still goes to the printer (its bookmarks and links
+// come from Navigation). Quit closes the workbooks of the server; the office stays
+// for the run.
 //
 // PageLayout(FitToPagesWide, Paper, Orientation, Sheets, WholeSheets) shapes the
 // pages the next PrintOut prints, where a spreadsheet program would be told sheet
@@ -63,6 +64,11 @@ inline constexpr DispId ReplacedFonts = 0x10002;
 // each ended by a NUL character; see ChooseSheets), hidden ones too; each whole when
 // WholeSheets is true. A left-out argument keeps what the workbook says. A spec
 // that names no sheet of the workbook fails the call, saying which sheets it has.
+//
+// Navigation() answers with what the last PrintOut carries beside its pages: the
+// bookmarks of the printed sheets, the links and the facts of the print
+// (Office::printedNavigation), as NavigationToText writes them (PdfOutline.h). Asked
+// apart from PrintOut, so that the PDF of the print can be under way meanwhile.
 //
 // ReplacedFonts() answers with the fonts the workbook asks for that this machine
 // replaces, as a VT_BSTR of one line each: the font asked, a tab, the font used, a

@@ -8,6 +8,8 @@
 #include "Spooler.h"
 #include "StageTimes.h"
 
+#include <future>
+
 namespace {
 
 // The fixed wait after PrintOut: four times 500 ms.
@@ -43,6 +45,15 @@ QList<Variant> pageLayoutArguments(const ConversionSettings& settings)
             wordOr(OptionChoices::WordForItem(OptionChoices::Orientations, settings.orientation)),
             sheets.isEmpty() ? Variant::missing() : Variant::fromString(sheets),
             Variant::fromBool(settings.wholeSheets != 0)};
+}
+
+// The navigation of the workbook's print as the server tells it; empty when it
+// cannot.
+QByteArray navigationText(Dispatch& workbook)
+{
+    const Result<Variant> answer = workbook.Invoke(ExcelMember::Navigation, DispatchKind::Method, {});
+    return answer.ok() && answer.value().vt() == VT_BSTR ? answer.value().toString().toUtf8()
+                                                         : QByteArray();
 }
 
 // The fonts the workbook asks for that this machine replaces; none when the server
@@ -182,8 +193,22 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
         }
     }
 
-    result = FinishConversion(printed, result, target, sourcePath, claim.value(), services);
+    // The bookmarks, links and facts of the print are asked for while Ghostscript
+    // makes its PDF on the run's lane; without a lane the step runs at once, so they
+    // are asked for first.
+    std::promise<QByteArray> told;
+    ConverterServices withNavigation = services;
+    withNavigation.navigation = told.get_future().share();
+    const bool apart = services.pdfSteps != nullptr;
+    if (!apart)
+        told.set_value(printed && server.document ? navigationText(*server.document)
+                                                  : QByteArray());
+    result = FinishConversion(printed, result, target, sourcePath, claim.value(), withNavigation);
     StageTimes::mark("restore");
+    if (apart)
+        told.set_value(printed && server.document ? navigationText(*server.document)
+                                                  : QByteArray());
+    StageTimes::mark("navigation");
     // The fonts take a call of the office's for each format: asked while the PDF is
     // being made (on the run's lane), not before it.
     if (printed && server.document)

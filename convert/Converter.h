@@ -39,10 +39,13 @@ struct ConverterServices
     // Where the PDF steps go on while the next file prints; null: each step runs
     // before its converter returns.
     PdfStepLane* pdfSteps = nullptr;
+    // The navigation of the file's print, when the converter tells it apart
+    // (PdfStepServices::navigation).
+    std::shared_future<QByteArray> navigation{};
 
     PdfStepServices pdfStep()
     {
-        return {processes, spooler, prompter, workFolder, programFolder, encrypter};
+        return {processes, spooler, prompter, workFolder, programFolder, encrypter, navigation};
     }
 };
 

@@ -104,6 +104,20 @@ PrintNavigation printNavigation(const QString& print)
     return navigation.ok() ? navigation.value() : PrintNavigation();
 }
 
+// The navigation the office tells while Ghostscript runs; none when it tells none.
+PrintNavigation navigationOf(const std::shared_future<QByteArray>& told)
+{
+    try {
+        const QByteArray text = told.get();
+        if (text.isEmpty())
+            return {};
+        const Result<PrintNavigation> navigation = NavigationFromText(text);
+        return navigation.ok() ? navigation.value() : PrintNavigation();
+    } catch (const std::future_error&) {
+        return {}; // the converter ended without telling
+    }
+}
+
 // Free bytes for this user in folder; -1 when it cannot be told.
 qint64 freeSpace(const QString& folder)
 {
@@ -308,7 +322,9 @@ GhostscriptRun runGhostscript(const QString& print, const QString& sourcePath,
     // The office's print comes back into Ghostscript's PDF: the text of its fonts,
     // the text a clip hides, its bookmarks and links; the reader's first view is set. The
     // PDF must hold every page the office printed.
-    const PrintNavigation navigation = printNavigation(print);
+    const PrintNavigation navigation = services.navigation.valid()
+                                           ? navigationOf(services.navigation)
+                                           : printNavigation(print);
     result.facts = navigation.facts;
     if (printedPdf) {
         const Result<PdfDocuments::PrintReading> read = reading.get();

@@ -9,6 +9,8 @@ class DefaultPrinterClaim;
 
 #include <QString>
 
+#include <future>
+
 class PdfEncrypter;
 class ProcessRunner;
 class Prompter;
@@ -22,6 +24,10 @@ struct PdfStepServices
     QString workFolder;                // holds the spool file and the pdfmarks file
     QString programFolder;             // where a shipped Ghostscript would be
     PdfEncrypter* encrypter = nullptr; // AES-256; null: libqpdf's
+    // When valid, the navigation of the print (NavigationToText) comes from here
+    // rather than from beside the print: the office tells it while Ghostscript runs,
+    // and the step waits for it after Ghostscript.
+    std::shared_future<QByteArray> navigation{};
 };
 
 struct PdfStepResult

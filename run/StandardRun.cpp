@@ -2,6 +2,7 @@
 
 #include "AutomationRegistry.h"
 #include "CupsSpooler.h"
+#include "Ghostscript.h"
 #include "PosixProcessRunner.h"
 #include "PrintContract.h"
 #include "PrintJobWatch.h"
@@ -10,6 +11,8 @@
 #include "StandardConverters.h"
 #include "StandardServers.h"
 #include "UnoOffice.h"
+
+#include <future>
 
 namespace {
 
@@ -22,6 +25,11 @@ public:
                      m_automation, UserWorkFolder(), programFolder()}
     {
         RegisterStandardServers(m_automation, m_office, m_spooler);
+        // What Ghostscript can do is asked once a process, before the first PDF: asked
+        // now, while the office starts and prints, it is known when the PDF step needs it.
+        m_ghostscriptKnown = std::async(std::launch::async, [this] {
+            (void)LocateGhostscript(m_services.programFolder, m_processes);
+        });
     }
 
     const ConverterTable& converters() const override { return m_converters; }
@@ -39,6 +47,7 @@ private:
     CupsPrintJobWatch m_jobs;
     ConverterTable m_converters;
     ConverterServices m_services;
+    std::future<void> m_ghostscriptKnown; // waited for before the rest goes
 };
 
 } // namespace

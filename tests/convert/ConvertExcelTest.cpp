@@ -58,6 +58,8 @@ TEST_F(ConvertExcelTest, CallsTheServerInItsFixedOrder)
         QStringLiteral("wait 500 ms"),
         QStringLiteral("wait 500 ms"),
         QStringLiteral("wait 500 ms"),
+        // Without a lane the PDF step runs at once: the bookmarks and links come first.
+        QStringLiteral("Workbook method 0x10003 ()"),
         QStringLiteral("set default printer Office"),
         QStringLiteral("get default printer"),
         QStringLiteral("ghostscript on %!PS new workbook"),
