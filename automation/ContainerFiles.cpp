@@ -219,5 +219,12 @@ bool HoldsMacroProject(const QString& path)
     if (const Result<QStringList> entries = CompoundFileEntryNames(path); entries.ok())
         return entries.value().contains(QStringLiteral("_VBA_PROJECT_CUR"), Qt::CaseInsensitive) ||
                entries.value().contains(QStringLiteral("_VBA_PROJECT"), Qt::CaseInsensitive);
-    return false;
+    // A flat OpenDocument file keeps its Basic modules in its scripts, before its body.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(1 << 20);
+    const qsizetype body = head.indexOf("<office:body");
+    const QByteArray scripts = body < 0 ? head : head.left(body);
+    return scripts.contains("<office:document") && scripts.contains("<ooo:module ");
 }

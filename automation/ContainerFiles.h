@@ -27,6 +27,6 @@ Result<QStringList> CompoundFileEntryNames(const QString& path);
 
 // Whether the file at path holds a macro project in its own parts: a VBA project
 // (vbaProject.bin in a zip container, _VBA_PROJECT_CUR in a compound file), Excel 4
-// macro sheets, or the Basic modules of an OpenDocument file. A file whose
-// container cannot be read holds none that we know of.
+// macro sheets, or the Basic modules of an OpenDocument file, zipped or flat XML. A
+// file whose container cannot be read holds none that we know of.
 bool HoldsMacroProject(const QString& path);

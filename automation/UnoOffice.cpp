@@ -30,7 +30,6 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
-#include <com/sun/star/document/XEmbeddedScripts.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
@@ -38,7 +37,7 @@
 #include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
-#include <com/sun/star/script/XLibraryContainer.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
@@ -446,13 +445,6 @@ QStringList askedFonts(const Reference<lang::XComponent>& component)
     return fonts;
 }
 
-// Whether a property set has a property of that name.
-bool hasProperty(const Reference<beans::XPropertySet>& object, const char* name)
-{
-    return object.is() && object->getPropertySetInfo().is() &&
-           object->getPropertySetInfo()->hasPropertyByName(rtl::OUString::createFromAscii(name));
-}
-
 // What outside the workbook it names, as it names it, none of it fetched or
 // followed: linked sheets and cell areas (web queries among them), other workbooks
 // its formulas read, DDE links, and linked pictures.
@@ -471,29 +463,25 @@ std::vector<QString> outsideThings(const Reference<lang::XComponent>& component)
         things.push_back(thing);
     };
     const Reference<beans::XPropertySet> document(component, uno::UNO_QUERY);
+    const Reference<sheet::XSpreadsheetDocument> workbook(component, uno::UNO_QUERY);
+    if (!document.is() || !workbook.is())
+        return things;
+    // The link lists of a workbook, each an object the office always has.
     for (const char* links : {"SheetLinks", "DDELinks", "ExternalDocLinks"}) {
-        if (!hasProperty(document, links))
-            continue;
-        const Reference<container::XNameAccess> named(document->getPropertyValue(
-                                                          rtl::OUString::createFromAscii(links)),
-                                                      uno::UNO_QUERY);
+        const Reference<container::XNameAccess> named(
+            document->getPropertyValue(rtl::OUString::createFromAscii(links)), uno::UNO_QUERY);
         if (named.is())
             for (const rtl::OUString& name : named->getElementNames())
                 add(fromOUString(name));
     }
-    if (hasProperty(document, "AreaLinks")) {
-        const Reference<container::XIndexAccess> areas(
-            document->getPropertyValue(rtl::OUString("AreaLinks")), uno::UNO_QUERY);
-        for (sal_Int32 i = 0; areas.is() && i < areas->getCount(); ++i) {
-            const Reference<beans::XPropertySet> area(areas->getByIndex(i), uno::UNO_QUERY);
-            rtl::OUString url;
-            if (hasProperty(area, "Url") && (area->getPropertyValue(rtl::OUString("Url")) >>= url))
-                add(fromOUString(url));
-        }
+    const Reference<container::XIndexAccess> areas(
+        document->getPropertyValue(rtl::OUString("AreaLinks")), uno::UNO_QUERY);
+    for (sal_Int32 i = 0; areas.is() && i < areas->getCount(); ++i) {
+        const Reference<beans::XPropertySet> area(areas->getByIndex(i), uno::UNO_QUERY);
+        rtl::OUString url;
+        if (area.is() && (area->getPropertyValue(rtl::OUString("Url")) >>= url))
+            add(fromOUString(url));
     }
-    const Reference<sheet::XSpreadsheetDocument> workbook(component, uno::UNO_QUERY);
-    if (!workbook.is())
-        return things;
     const Reference<container::XIndexAccess> sheets(workbook->getSheets(), uno::UNO_QUERY_THROW);
     for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
         const Reference<drawing::XDrawPageSupplier> drawings(sheets->getByIndex(i),
@@ -505,42 +493,27 @@ std::vector<QString> outsideThings(const Reference<lang::XComponent>& component)
         const Reference<drawing::XDrawPage> page = drawings->getDrawPage();
 #pragma GCC diagnostic pop
         for (sal_Int32 s = 0; page.is() && s < page->getCount(); ++s) {
-            const Reference<beans::XPropertySet> shape(page->getByIndex(s), uno::UNO_QUERY);
-            if (!hasProperty(shape, "Graphic"))
+            const Reference<lang::XServiceInfo> kind(page->getByIndex(s), uno::UNO_QUERY);
+            if (!kind.is() ||
+                !kind->supportsService(rtl::OUString("com.sun.star.drawing.GraphicObjectShape")))
                 continue;
             const Reference<beans::XPropertySet> graphic(
-                shape->getPropertyValue(rtl::OUString("Graphic")), uno::UNO_QUERY);
+                Reference<beans::XPropertySet>(kind, uno::UNO_QUERY_THROW)
+                    ->getPropertyValue(rtl::OUString("Graphic")),
+                uno::UNO_QUERY);
             bool linked = false;
             rtl::OUString origin;
-            if (hasProperty(graphic, "Linked") && hasProperty(graphic, "OriginURL") &&
-                (graphic->getPropertyValue(rtl::OUString("Linked")) >>= linked) && linked &&
-                (graphic->getPropertyValue(rtl::OUString("OriginURL")) >>= origin))
-                add(fromOUString(origin));
+            try {
+                if (graphic.is() &&
+                    (graphic->getPropertyValue(rtl::OUString("Linked")) >>= linked) && linked &&
+                    (graphic->getPropertyValue(rtl::OUString("OriginURL")) >>= origin))
+                    add(fromOUString(origin));
+            } catch (const beans::UnknownPropertyException&) {
+                // a graphic that cannot say where it came from was not fetched from anywhere
+            }
         }
     }
     return things;
-}
-
-// Whether the office holds macros of the document: a library of Basic modules
-// with one module at least.
-bool holdsBasicModules(const Reference<lang::XComponent>& component)
-{
-    const Reference<document::XEmbeddedScripts> scripts(component, uno::UNO_QUERY);
-    if (!scripts.is())
-        return false;
-    const Reference<container::XNameAccess> libraries(scripts->getBasicLibraries(),
-                                                      uno::UNO_QUERY);
-    if (!libraries.is())
-        return false;
-    const Reference<script::XLibraryContainer> container(libraries, uno::UNO_QUERY);
-    for (const rtl::OUString& name : libraries->getElementNames()) {
-        if (container.is() && !container->isLibraryLoaded(name))
-            continue; // an unloaded library is one the file brought; counted by its parts
-        const Reference<container::XNameAccess> modules(libraries->getByName(name), uno::UNO_QUERY);
-        if (modules.is() && modules->hasElements())
-            return true;
-    }
-    return false;
 }
 
 // Whether a workbook may hold a hyperlink: a cell whose text holds a link, or a
@@ -1262,7 +1235,7 @@ Result<PrintNavigation> UnoOffice::printedNavigation(OfficeDocument document)
                                                         navigation.facts);
             navigation.facts.blocked = outsideThings(held.component);
             navigation.facts.macros =
-                HoldsMacroProject(held.request.path) || holdsBasicModules(held.component);
+                HoldsMacroProject(held.request.path);
             printed =
                 printedPages(Reference<view::XRenderable>(held.component, uno::UNO_QUERY_THROW),
                              uno::Any(Reference<uno::XInterface>(held.component, uno::UNO_QUERY)));

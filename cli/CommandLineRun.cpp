@@ -124,6 +124,9 @@ int RunCommandLine(const CommandLineOptions& options, ConversionRun& run, Termin
         request.sourcePaths = sources;
         request.target.settings = options.settings;
         request.target.destinationFolder = folder;
+        // Notes are for people and the report for pipelines: with neither, the fonts
+        // are not asked for.
+        request.target.facts = !options.quiet || report != nullptr;
         request.replaceWithoutAsking = options.overwrite;
         run.run(events, request);
     }

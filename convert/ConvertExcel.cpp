@@ -160,6 +160,14 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
     server.collection = std::move(workbooks).value();
 
     bool printed = false;
+    // The bookmarks, links and facts of the print, then the fonts, asked for on a
+    // thread of their own as soon as the office has printed: while the printer takes
+    // the job and Ghostscript, on the run's lane, makes the PDF, which waits for the
+    // navigation at its end. Without a lane the PDF is made at once: the navigation
+    // is asked for before it, the fonts after.
+    std::shared_future<QByteArray> navigation;
+    std::future<std::optional<std::vector<ReplacedFont>>> fonts;
+    const bool apart = services.pdfSteps != nullptr;
     const Status ready = PrepareSpoolFile(services.workFolder, prompter, sourcePath);
     if (!ready.ok()) {
         result.failure = ready.message();
@@ -184,6 +192,16 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
             if (!printOut.ok()) {
                 result.failure = printOut.status().message();
             } else {
+                if (apart) {
+                    auto told = std::make_shared<std::promise<QByteArray>>();
+                    navigation = told->get_future().share();
+                    fonts = std::async(std::launch::async, [workbook = server.document, told,
+                                                            facts = target.facts] {
+                        told->set_value(navigationText(*workbook));
+                        return facts ? replacedFonts(*workbook)
+                                     : std::optional<std::vector<ReplacedFont>>();
+                    });
+                }
                 const Status finished = AwaitPrintedJob(services, PrintWaits, baseline, jobs);
                 StageTimes::mark("printer");
                 printed = finished.ok();
@@ -193,27 +211,24 @@ ConverterResult ConvertExcel(const ConversionTarget& target, const QString& sour
         }
     }
 
-    // The bookmarks, links and facts of the print are asked for while Ghostscript
-    // makes its PDF on the run's lane; without a lane the step runs at once, so they
-    // are asked for first.
-    std::promise<QByteArray> told;
-    ConverterServices withNavigation = services;
-    withNavigation.navigation = told.get_future().share();
-    const bool apart = services.pdfSteps != nullptr;
-    if (!apart)
+    if (!navigation.valid()) {
+        std::promise<QByteArray> told;
         told.set_value(printed && server.document ? navigationText(*server.document)
                                                   : QByteArray());
+        navigation = told.get_future().share();
+    }
+    ConverterServices withNavigation = services;
+    withNavigation.navigation = navigation;
     result = FinishConversion(printed, result, target, sourcePath, claim.value(), withNavigation);
     StageTimes::mark("restore");
-    if (apart)
-        told.set_value(printed && server.document ? navigationText(*server.document)
-                                                  : QByteArray());
-    StageTimes::mark("navigation");
-    // The fonts take a call of the office's for each format: asked while the PDF is
-    // being made (on the run's lane), not before it.
-    if (printed && server.document)
+    // The office answers one call at a time: the next waits for those.
+    if (fonts.valid())
+        result.replacedFonts = fonts.get();
+    else if (printed && server.document && target.facts)
         result.replacedFonts = replacedFonts(*server.document);
-    StageTimes::mark("fonts");
+    if (!printed)
+        result.replacedFonts.reset();
+    StageTimes::mark("navigation and fonts");
 
     server.quitAndRelease();
     StageTimes::mark("close");

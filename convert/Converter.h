@@ -55,6 +55,10 @@ struct ConversionTarget
 {
     QString destinationFolder;
     ConversionSettings settings;
+    // Whether anyone reads what the office finds out about a file beyond its pages
+    // (notes, a report): the fonts that were replaced cost the office a call for each
+    // format of every sheet, so they are asked for only then.
+    bool facts = true;
 };
 
 // Every converter has this shape. It shows its own failures as it meets them and

@@ -90,6 +90,16 @@ TEST(ContainerFiles, MacroProjectsAreKnownByTheirParts)
          true},
         {"plain.xls", compoundFile({QStringLiteral("Workbook")}), false},
         {"text.csv", QByteArray("a,b\n"), false},
+        {"basic.fods",
+         "<office:document><office:scripts><office:script><ooo:libraries>"
+         "<ooo:library-embedded ooo:name=\"Standard\"><ooo:module ooo:name=\"Module1\">"
+         "</ooo:module></ooo:library-embedded></ooo:libraries></office:script></office:scripts>"
+         "<office:body/></office:document>",
+         true},
+        {"plain.fods",
+         "<office:document><office:body><table:table-cell>&lt;ooo:module x</table:table-cell>"
+         "</office:body></office:document>",
+         false},
     };
     for (const auto& c : cases) {
         const QString path = scratch.file(QString::fromLatin1(c.name));
