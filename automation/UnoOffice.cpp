@@ -829,6 +829,18 @@ struct UnoOffice::Impl
     QString lastEnd; // how the previous office ended, when it ended by itself
     FontconfigMatcher fonts; // what the machine draws for the fonts files ask for
 
+    // A document the office of this generation holds, or why there is none.
+    Result<HeldDocument*> held(OfficeDocument document)
+    {
+        const auto found = documents.find(document);
+        if (found == documents.end())
+            return Status::failure(QStringLiteral("the document is no longer open"));
+        if (found->second.generation != generation || !running())
+            return Status::failure(
+                QStringLiteral("LibreOffice no longer holds %1").arg(found->second.request.path));
+        return &found->second;
+    }
+
     const LibreOfficeOptions& options() const { return process.options(); }
     RunningProgram& office() const { return *process.program(); }
 
@@ -1167,13 +1179,10 @@ Status UnoOffice::print(OfficeDocument document, const QString& printer)
 
 Result<std::vector<ReplacedFont>> UnoOffice::replacedFonts(OfficeDocument document)
 {
-    const auto found = d->documents.find(document);
-    if (found == d->documents.end())
-        return Status::failure(QStringLiteral("the document is no longer open"));
-    const HeldDocument& held = found->second;
-    if (held.generation != d->generation || !d->running())
-        return Status::failure(
-            QStringLiteral("LibreOffice no longer holds %1").arg(held.request.path));
+    const Result<HeldDocument*> found = d->held(document);
+    if (!found.ok())
+        return found.status();
+    const HeldDocument& held = *found.value();
     CallLimit limit(d->office().pid(), d->options().callLimit);
     try {
         return ReplacedFonts(askedFonts(held.component), d->fonts);
@@ -1187,13 +1196,10 @@ Status UnoOffice::shapePages(OfficeDocument document, const PageLayout& layout)
 {
     if (layout.asWorkbook())
         return {};
-    const auto found = d->documents.find(document);
-    if (found == d->documents.end())
-        return Status::failure(QStringLiteral("the document is no longer open"));
-    HeldDocument& held = found->second;
-    if (held.generation != d->generation || !d->running())
-        return Status::failure(
-            QStringLiteral("LibreOffice no longer holds %1").arg(held.request.path));
+    const Result<HeldDocument*> found = d->held(document);
+    if (!found.ok())
+        return found.status();
+    HeldDocument& held = *found.value();
     CallLimit limit(d->office().pid(), d->options().callLimit);
     held.layout = layout;
     try {
@@ -1214,13 +1220,10 @@ Status UnoOffice::shapePages(OfficeDocument document, const PageLayout& layout)
 
 Result<PrintNavigation> UnoOffice::printedNavigation(OfficeDocument document)
 {
-    const auto found = d->documents.find(document);
-    if (found == d->documents.end())
-        return Status::failure(QStringLiteral("the document is no longer open"));
-    const HeldDocument& held = found->second;
-    if (held.generation != d->generation || !d->running())
-        return Status::failure(
-            QStringLiteral("LibreOffice no longer holds %1").arg(held.request.path));
+    const Result<HeldDocument*> found = d->held(document);
+    if (!found.ok())
+        return found.status();
+    const HeldDocument& held = *found.value();
     CallLimit limit(d->office().pid(), d->options().callLimit);
     PrintNavigation navigation;
     std::map<QString, int> firstPages;

@@ -13,26 +13,9 @@ QByteArray Line(const FileOutcome& outcome, double seconds)
 {
     const bool converted = outcome.kind == FileOutcome::Kind::Converted;
     const bool kept = outcome.kind == FileOutcome::Kind::Kept;
-    const PrintFacts& facts = outcome.facts;
-    QJsonArray sheets;
-    for (const PrintedSheet& sheet : facts.sheets)
-        sheets.append(QJsonObject{{QStringLiteral("name"), sheet.name},
-                                  {QStringLiteral("first_page"), sheet.firstPage + 1},
-                                  {QStringLiteral("pages"), sheet.pages}});
-    QJsonArray skipped;
-    for (const SkippedSheet& sheet : facts.skipped)
-        skipped.append(
-            QJsonObject{{QStringLiteral("sheet"), sheet.sheet}, {QStringLiteral("why"), sheet.why}});
-    QJsonArray fonts;
-    for (const ReplacedFont& font : facts.fonts)
-        fonts.append(QJsonObject{{QStringLiteral("asked"), font.asked},
-                                 {QStringLiteral("used"), font.used},
-                                 {QStringLiteral("metric_compatible"), font.metricCompatible}});
-    QJsonArray blocked;
-    for (const QString& thing : facts.blocked)
-        blocked.append(thing);
     const QJsonValue null(QJsonValue::Null);
-    const QJsonObject line{
+    QJsonObject line = PrintFactsToJson(outcome.facts, 1);
+    const QJsonObject status{
         {QStringLiteral("file"), QFileInfo(outcome.sourcePath).absoluteFilePath()},
         {QStringLiteral("status"), converted ? QStringLiteral("converted")
                                    : kept    ? QStringLiteral("kept")
@@ -43,13 +26,10 @@ QByteArray Line(const FileOutcome& outcome, double seconds)
                    : QJsonValue(kept ? QStringLiteral("the PDF exists and was not replaced")
                                      : outcome.reason)},
         {QStringLiteral("pages"), converted && outcome.pages >= 0 ? QJsonValue(outcome.pages) : null},
-        {QStringLiteral("sheets"), sheets},
-        {QStringLiteral("skipped"), skipped},
-        {QStringLiteral("fonts"), fonts},
-        {QStringLiteral("blocked"), blocked},
-        {QStringLiteral("macros"), facts.macros},
         {QStringLiteral("seconds"), std::round(seconds * 1000.0) / 1000.0},
     };
+    for (auto it = status.begin(); it != status.end(); ++it)
+        line.insert(it.key(), it.value());
     return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
 }
 

@@ -9,6 +9,52 @@ QString OutlineFileOf(const QString& printFile)
     return printFile + QStringLiteral(".outline");
 }
 
+QJsonObject PrintFactsToJson(const PrintFacts& facts, int firstPage)
+{
+    QJsonArray sheets;
+    for (const PrintedSheet& sheet : facts.sheets)
+        sheets.append(QJsonObject{{QStringLiteral("name"), sheet.name},
+                                  {QStringLiteral("first_page"), sheet.firstPage + firstPage},
+                                  {QStringLiteral("pages"), sheet.pages}});
+    QJsonArray skipped;
+    for (const SkippedSheet& sheet : facts.skipped)
+        skipped.append(
+            QJsonObject{{QStringLiteral("sheet"), sheet.sheet}, {QStringLiteral("why"), sheet.why}});
+    QJsonArray fonts;
+    for (const ReplacedFont& font : facts.fonts)
+        fonts.append(QJsonObject{{QStringLiteral("asked"), font.asked},
+                                 {QStringLiteral("used"), font.used},
+                                 {QStringLiteral("metric_compatible"), font.metricCompatible}});
+    QJsonArray blocked;
+    for (const QString& thing : facts.blocked)
+        blocked.append(thing);
+    return {{QStringLiteral("sheets"), sheets},
+            {QStringLiteral("skipped"), skipped},
+            {QStringLiteral("fonts"), fonts},
+            {QStringLiteral("blocked"), blocked},
+            {QStringLiteral("macros"), facts.macros}};
+}
+
+PrintFacts PrintFactsFromJson(const QJsonObject& object, int firstPage)
+{
+    PrintFacts facts;
+    for (const QJsonValue& item : object.value(QStringLiteral("sheets")).toArray())
+        facts.sheets.push_back({item[QStringLiteral("name")].toString(),
+                                item[QStringLiteral("first_page")].toInt() - firstPage,
+                                item[QStringLiteral("pages")].toInt()});
+    for (const QJsonValue& item : object.value(QStringLiteral("skipped")).toArray())
+        facts.skipped.push_back(
+            {item[QStringLiteral("sheet")].toString(), item[QStringLiteral("why")].toString()});
+    for (const QJsonValue& item : object.value(QStringLiteral("fonts")).toArray())
+        facts.fonts.push_back({item[QStringLiteral("asked")].toString(),
+                               item[QStringLiteral("used")].toString(),
+                               item[QStringLiteral("metric_compatible")].toBool()});
+    for (const QJsonValue& item : object.value(QStringLiteral("blocked")).toArray())
+        facts.blocked.push_back(item.toString());
+    facts.macros = object.value(QStringLiteral("macros")).toBool();
+    return facts;
+}
+
 QByteArray NavigationToText(const PrintNavigation& navigation)
 {
     QJsonArray bookmarks;
@@ -23,33 +69,11 @@ QByteArray NavigationToText(const PrintNavigation& navigation)
                         {QStringLiteral("rect"), QJsonArray{link.x1, link.y1, link.x2, link.y2}},
                         {QStringLiteral("uri"), link.uri},
                         {QStringLiteral("target"), link.targetPage}});
-    const PrintFacts& facts = navigation.facts;
-    QJsonArray sheets;
-    for (const PrintedSheet& sheet : facts.sheets)
-        sheets.append(QJsonObject{{QStringLiteral("name"), sheet.name},
-                                  {QStringLiteral("first"), sheet.firstPage},
-                                  {QStringLiteral("pages"), sheet.pages}});
-    QJsonArray skipped;
-    for (const SkippedSheet& sheet : facts.skipped)
-        skipped.append(
-            QJsonObject{{QStringLiteral("sheet"), sheet.sheet}, {QStringLiteral("why"), sheet.why}});
-    QJsonArray fonts;
-    for (const ReplacedFont& font : facts.fonts)
-        fonts.append(QJsonObject{{QStringLiteral("asked"), font.asked},
-                                 {QStringLiteral("used"), font.used},
-                                 {QStringLiteral("metric"), font.metricCompatible}});
-    QJsonArray blocked;
-    for (const QString& thing : facts.blocked)
-        blocked.append(thing);
-    return QJsonDocument(QJsonObject{{QStringLiteral("bookmarks"), bookmarks},
-                                     {QStringLiteral("links"), links},
-                                     {QStringLiteral("pages"), navigation.pages},
-                                     {QStringLiteral("sheets"), sheets},
-                                     {QStringLiteral("skipped"), skipped},
-                                     {QStringLiteral("fonts"), fonts},
-                                     {QStringLiteral("blocked"), blocked},
-                                     {QStringLiteral("macros"), facts.macros}})
-        .toJson(QJsonDocument::Compact);
+    QJsonObject text = PrintFactsToJson(navigation.facts, 0);
+    text.insert(QStringLiteral("bookmarks"), bookmarks);
+    text.insert(QStringLiteral("links"), links);
+    text.insert(QStringLiteral("pages"), navigation.pages);
+    return QJsonDocument(text).toJson(QJsonDocument::Compact);
 }
 
 Result<PrintNavigation> NavigationFromText(const QByteArray& text)
@@ -82,23 +106,6 @@ Result<PrintNavigation> NavigationFromText(const QByteArray& text)
                                     object.value(QStringLiteral("uri")).toString(),
                                     object.value(QStringLiteral("target")).toInt(-1)});
     }
-    PrintFacts& facts = navigation.facts;
-    const QJsonObject root = document.object();
-    for (const QJsonValue& item : root.value(QStringLiteral("sheets")).toArray()) {
-        const QJsonObject object = item.toObject();
-        facts.sheets.push_back({object.value(QStringLiteral("name")).toString(),
-                                object.value(QStringLiteral("first")).toInt(),
-                                object.value(QStringLiteral("pages")).toInt()});
-    }
-    for (const QJsonValue& item : root.value(QStringLiteral("skipped")).toArray())
-        facts.skipped.push_back({item.toObject().value(QStringLiteral("sheet")).toString(),
-                                 item.toObject().value(QStringLiteral("why")).toString()});
-    for (const QJsonValue& item : root.value(QStringLiteral("fonts")).toArray())
-        facts.fonts.push_back({item.toObject().value(QStringLiteral("asked")).toString(),
-                               item.toObject().value(QStringLiteral("used")).toString(),
-                               item.toObject().value(QStringLiteral("metric")).toBool()});
-    for (const QJsonValue& item : root.value(QStringLiteral("blocked")).toArray())
-        facts.blocked.push_back(item.toString());
-    facts.macros = root.value(QStringLiteral("macros")).toBool();
+    navigation.facts = PrintFactsFromJson(document.object(), 0);
     return navigation;
 }

@@ -3,6 +3,7 @@
 #include "Status.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 #include <vector>
@@ -102,6 +103,11 @@ struct PrintNavigation
     bool empty() const { return bookmarks.empty() && links.empty() && facts.empty(); }
     bool operator==(const PrintNavigation&) const = default;
 };
+
+// The facts as JSON, in the fields of the run's report (FileReport.h), a sheet's
+// first page counted from firstPage; and back.
+QJsonObject PrintFactsToJson(const PrintFacts& facts, int firstPage);
+PrintFacts PrintFactsFromJson(const QJsonObject& object, int firstPage);
 
 // The navigation of a print travels beside it, in the file that OutlineFileOf
 // names: the office writes it when it prints, and the PDF step reads it and removes
