@@ -209,7 +209,8 @@ bool HoldsMacroProject(const QString& path)
             const QString lower = name.toLower();
             if (lower.endsWith(QLatin1String("vbaproject.bin")) ||
                 lower.startsWith(QLatin1String("xl/macrosheets/")) ||
-                (lower.startsWith(QLatin1String("basic/")) && lower.endsWith(QLatin1String(".xml")) &&
+                (lower.startsWith(QLatin1String("basic/")) &&
+                 lower.endsWith(QLatin1String(".xml")) &&
                  !lower.endsWith(QLatin1String("/script-lc.xml")) &&
                  !lower.endsWith(QLatin1String("/script-lb.xml"))))
                 return true;

@@ -232,8 +232,8 @@ private:
         QStringList lines;
         for (const ReplacedFont& font : fonts.value())
             lines << QStringLiteral("%1\t%2\t%3")
-                         .arg(font.asked, font.used, font.metricCompatible ? QStringLiteral("1")
-                                                                           : QStringLiteral("0"));
+                         .arg(font.asked, font.used,
+                              font.metricCompatible ? QStringLiteral("1") : QStringLiteral("0"));
         return Variant::fromString(lines.join(QLatin1Char('\n')));
     }
 

@@ -76,8 +76,8 @@ Result<std::vector<int>> ChooseSheets(const QStringList& specs,
         }
         const QRegularExpressionMatch numbers = position.match(spec);
         if (!numbers.hasMatch())
-            return Status::failure(QStringLiteral("the workbook has no sheet \"%1\"; %2")
-                                       .arg(spec, has));
+            return Status::failure(
+                QStringLiteral("the workbook has no sheet \"%1\"; %2").arg(spec, has));
         // Positions of more digits than a sheet count has are beyond the last sheet.
         const auto number = [](const QString& digits) {
             bool ok = false;
@@ -87,15 +87,13 @@ Result<std::vector<int>> ChooseSheets(const QStringList& specs,
         const int first = number(numbers.captured(1));
         const int last = numbers.captured(2).isEmpty() ? first : number(numbers.captured(2));
         if (last < first)
-            return Status::failure(
-                QStringLiteral("the range \"%1\" runs backwards: write %2-%3")
-                    .arg(spec, numbers.captured(2), numbers.captured(1)));
+            return Status::failure(QStringLiteral("the range \"%1\" runs backwards: write %2-%3")
+                                       .arg(spec, numbers.captured(2), numbers.captured(1)));
         if (first < 1 || last > count)
-            return Status::failure(
-                QStringLiteral("the workbook has no sheet at position %1; %2")
-                    .arg(first < 1 || first > count ? numbers.captured(1)
-                                                    : QString::number(count + 1),
-                         has));
+            return Status::failure(QStringLiteral("the workbook has no sheet at position %1; %2")
+                                       .arg(first < 1 || first > count ? numbers.captured(1)
+                                                                       : QString::number(count + 1),
+                                            has));
         for (int i = first; i <= last; ++i)
             chosen[static_cast<size_t>(i - 1)] = true;
     }

@@ -16,6 +16,7 @@
 
 #include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -37,7 +38,6 @@
 #include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
-#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
@@ -387,14 +387,15 @@ PdfOutline measuredSheetOutline(const Reference<lang::XComponent>& component,
                                           (hidden == Hidden::WithPrintArea && sheet.printsHidden);
             if (!counts || sheet.pages == 0) {
                 facts.skipped.push_back(
-                    {sheet.name, QLatin1String(counts                ? SkippedSheet::NoPage
-                                               : i < chosen.size()   ? SkippedSheet::NotChosen
-                                               : !sheet.visible      ? SkippedSheet::Hidden
-                                                                     : SkippedSheet::NoPage)});
+                    {sheet.name, QLatin1String(counts              ? SkippedSheet::NoPage
+                                               : i < chosen.size() ? SkippedSheet::NotChosen
+                                               : !sheet.visible    ? SkippedSheet::Hidden
+                                                                   : SkippedSheet::NoPage)});
                 continue;
             }
             outline.push_back({bookmarkTitle(sheet.name), static_cast<int>(page), 0});
-            facts.sheets.push_back({sheet.name, static_cast<int>(page), static_cast<int>(sheet.pages)});
+            facts.sheets.push_back(
+                {sheet.name, static_cast<int>(page), static_cast<int>(sheet.pages)});
             firstPages[sheet.name] = static_cast<int>(page);
             page += sheet.pages;
         }
@@ -455,8 +456,8 @@ std::vector<QString> outsideThings(const Reference<lang::XComponent>& component)
     // escaped) is one thing.
     std::vector<QString> seen;
     const auto add = [&things, &seen](const QString& thing) {
-        const QString plain = QUrl::fromPercentEncoding(thing.toUtf8()).replace(
-            QLatin1Char('\\'), QLatin1Char('/'));
+        const QString plain =
+            QUrl::fromPercentEncoding(thing.toUtf8()).replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (thing.isEmpty() || std::find(seen.begin(), seen.end(), plain) != seen.end())
             return;
         seen.push_back(plain);
@@ -484,8 +485,7 @@ std::vector<QString> outsideThings(const Reference<lang::XComponent>& component)
     }
     const Reference<container::XIndexAccess> sheets(workbook->getSheets(), uno::UNO_QUERY_THROW);
     for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
-        const Reference<drawing::XDrawPageSupplier> drawings(sheets->getByIndex(i),
-                                                             uno::UNO_QUERY);
+        const Reference<drawing::XDrawPageSupplier> drawings(sheets->getByIndex(i), uno::UNO_QUERY);
         if (!drawings.is())
             continue;
 #pragma GCC diagnostic push
@@ -692,8 +692,8 @@ struct HeldDocument
     OfficeLoad request;
     int generation = 0; // the office that holds it
     Reference<lang::XComponent> component;
-    QString copy; // of the file, which the office sees in its place, behind the wall
-    PageLayout layout; // as shaped, again after a reload
+    QString copy;             // of the file, which the office sees in its place, behind the wall
+    PageLayout layout;        // as shaped, again after a reload
     std::vector<bool> chosen; // the sheets the layout chose to print; empty: as the workbook
 };
 
@@ -826,7 +826,7 @@ struct UnoOffice::Impl
     int generation = 0; // of the office that runs: one more at each start
     std::map<OfficeDocument, HeldDocument> documents;
     OfficeDocument nextDocument = 0;
-    QString lastEnd; // how the previous office ended, when it ended by itself
+    QString lastEnd;         // how the previous office ended, when it ended by itself
     FontconfigMatcher fonts; // what the machine draws for the fonts files ask for
 
     // A document the office of this generation holds, or why there is none.
@@ -1211,7 +1211,8 @@ Status UnoOffice::shapePages(OfficeDocument document, const PageLayout& layout)
     } catch (const uno::Exception& e) {
         if (limit.expired())
             return Status::failure(
-                QStringLiteral("LibreOffice did not shape the pages within %1 seconds and was ended")
+                QStringLiteral(
+                    "LibreOffice did not shape the pages within %1 seconds and was ended")
                     .arg(secondsOf(d->options().callLimit)));
         return Status::failure(QStringLiteral("LibreOffice could not shape the pages: %1")
                                    .arg(fromOUString(e.Message)));
@@ -1234,11 +1235,10 @@ Result<PrintNavigation> UnoOffice::printedNavigation(OfficeDocument document)
         const Reference<lang::XServiceInfo> kind(held.component, uno::UNO_QUERY_THROW);
         workbook = kind->supportsService(rtl::OUString("com.sun.star.sheet.SpreadsheetDocument"));
         if (workbook) {
-            navigation.bookmarks = measuredSheetOutline(held.component, held.chosen, firstPages,
-                                                        navigation.facts);
+            navigation.bookmarks =
+                measuredSheetOutline(held.component, held.chosen, firstPages, navigation.facts);
             navigation.facts.blocked = outsideThings(held.component);
-            navigation.facts.macros =
-                HoldsMacroProject(held.request.path);
+            navigation.facts.macros = HoldsMacroProject(held.request.path);
             printed =
                 printedPages(Reference<view::XRenderable>(held.component, uno::UNO_QUERY_THROW),
                              uno::Any(Reference<uno::XInterface>(held.component, uno::UNO_QUERY)));

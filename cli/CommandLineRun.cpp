@@ -63,8 +63,7 @@ int RunCommandLine(const CommandLineOptions& options, ConversionRun& run, Termin
     if (!options.reportPath.isEmpty()) {
         Result<std::unique_ptr<RunReport>> opened = RunReport::open(options.reportPath);
         if (!opened.ok()) {
-            terminal.printMessage(QStringLiteral("tabloria-convert: ") +
-                                  opened.status().message());
+            terminal.printMessage(QStringLiteral("tabloria-convert: ") + opened.status().message());
             return 1;
         }
         report = std::move(opened).value();

@@ -66,12 +66,13 @@ void TerminalRunEvents::fileEnded(int index, int, const FileOutcome& outcome)
         m_terminal.printMessage(QStringLiteral("note: ") + note);
     if (!m_options.quiet)
         for (const QString& note : FileReport::Notes(outcome))
-            m_terminal.printMessage(QStringLiteral("note: %1: %2")
-                                        .arg(QFileInfo(outcome.sourcePath).fileName(), note));
+            m_terminal.printMessage(
+                QStringLiteral("note: %1: %2").arg(QFileInfo(outcome.sourcePath).fileName(), note));
     if (m_report != nullptr) {
         const auto started = m_started.find(index);
-        const double seconds =
-            started != m_started.end() ? static_cast<double>(started->second.elapsed()) / 1000.0 : 0.0;
+        const double seconds = started != m_started.end()
+                                   ? static_cast<double>(started->second.elapsed()) / 1000.0
+                                   : 0.0;
         m_report->add(index < m_inputIndex.size() ? m_inputIndex[index] : index,
                       FileReport::Line(outcome, seconds));
     }

@@ -51,7 +51,8 @@ QList<Variant> pageLayoutArguments(const ConversionSettings& settings)
 // cannot.
 QByteArray navigationText(Dispatch& workbook)
 {
-    const Result<Variant> answer = workbook.Invoke(ExcelMember::Navigation, DispatchKind::Method, {});
+    const Result<Variant> answer =
+        workbook.Invoke(ExcelMember::Navigation, DispatchKind::Method, {});
     return answer.ok() && answer.value().vt() == VT_BSTR ? answer.value().toString().toUtf8()
                                                          : QByteArray();
 }
@@ -65,7 +66,8 @@ std::optional<std::vector<ReplacedFont>> replacedFonts(Dispatch& workbook)
     if (!answer.ok() || answer.value().vt() != VT_BSTR)
         return std::nullopt;
     std::vector<ReplacedFont> fonts;
-    for (const QString& line : answer.value().toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& line :
+         answer.value().toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList parts = line.split(QLatin1Char('\t'));
         if (parts.size() == 3)
             fonts.push_back({parts[0], parts[1], parts[2] == QLatin1String("1")});

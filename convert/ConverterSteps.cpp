@@ -77,9 +77,8 @@ ConverterResult FinishConversion(bool printed, ConverterResult notPrinted,
     ConverterResult result = notPrinted;
     result.pdfStep = services.pdfSteps->start([step, print = print.value(), sourcePath,
                                                target](Prompter& notes) {
-        PdfStepServices told{step.processes,    step.spooler,   notes,
-                             step.workFolder,   step.programFolder, step.encrypter,
-                             step.navigation};
+        PdfStepServices told{step.processes,     step.spooler,   notes,          step.workFolder,
+                             step.programFolder, step.encrypter, step.navigation};
         StageTimes::start();
         PdfStepResult made =
             ConvertPrintToPdf(print, sourcePath, target.destinationFolder, target.settings, told);

@@ -25,7 +25,8 @@ QByteArray Line(const FileOutcome& outcome, double seconds)
          converted ? null
                    : QJsonValue(kept ? QStringLiteral("the PDF exists and was not replaced")
                                      : outcome.reason)},
-        {QStringLiteral("pages"), converted && outcome.pages >= 0 ? QJsonValue(outcome.pages) : null},
+        {QStringLiteral("pages"),
+         converted && outcome.pages >= 0 ? QJsonValue(outcome.pages) : null},
         {QStringLiteral("seconds"), std::round(seconds * 1000.0) / 1000.0},
     };
     for (auto it = status.begin(); it != status.end(); ++it)

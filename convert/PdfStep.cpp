@@ -322,9 +322,8 @@ GhostscriptRun runGhostscript(const QString& print, const QString& sourcePath,
     // The office's print comes back into Ghostscript's PDF: the text of its fonts,
     // the text a clip hides, its bookmarks and links; the reader's first view is set. The
     // PDF must hold every page the office printed.
-    const PrintNavigation navigation = services.navigation.valid()
-                                           ? navigationOf(services.navigation)
-                                           : printNavigation(print);
+    const PrintNavigation navigation =
+        services.navigation.valid() ? navigationOf(services.navigation) : printNavigation(print);
     result.facts = navigation.facts;
     if (printedPdf) {
         const Result<PdfDocuments::PrintReading> read = reading.get();
@@ -351,7 +350,8 @@ GhostscriptRun runGhostscript(const QString& print, const QString& sourcePath,
             // stays as it is.
             (void)PdfDocuments::addNavigation(temporary.value(), navigation,
                                               settings.showBookmarks(), openingPassword(settings));
-        const Result<int> pages = PdfDocuments::pageCount(temporary.value(), openingPassword(settings));
+        const Result<int> pages =
+            PdfDocuments::pageCount(temporary.value(), openingPassword(settings));
         result.pages = pages.ok() ? pages.value() : -1;
     }
     StageTimes::mark("checks");

@@ -34,7 +34,7 @@ struct PdfStepResult
 {
     bool written = false; // this run wrote the PDF at outputPath
     QString outputPath;
-    QString failure; // why not, for people, when !written
+    QString failure;  // why not, for people, when !written
     int pages = -1;   // the PDF's pages, once written
     PrintFacts facts; // what the office found out about the file while it printed it
 };

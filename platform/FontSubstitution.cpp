@@ -41,13 +41,15 @@ QString FontconfigMatcher::familyFor(const QString& asked)
         if (FcInit() == FcTrue) {
             FcPattern* pattern = FcPatternCreate();
             const QByteArray name = asked.toUtf8();
-            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+            FcPatternAddString(pattern, FC_FAMILY,
+                               reinterpret_cast<const FcChar8*>(name.constData()));
             FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
             FcDefaultSubstitute(pattern);
             FcResult result = FcResultNoMatch;
             FcPattern* match = FcFontMatch(nullptr, pattern, &result);
             FcChar8* family = nullptr;
-            if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+            if (match != nullptr &&
+                FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
                 used = QString::fromUtf8(reinterpret_cast<const char*>(family));
             if (match != nullptr)
                 FcPatternDestroy(match);

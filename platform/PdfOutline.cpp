@@ -18,8 +18,8 @@ QJsonObject PrintFactsToJson(const PrintFacts& facts, int firstPage)
                                   {QStringLiteral("pages"), sheet.pages}});
     QJsonArray skipped;
     for (const SkippedSheet& sheet : facts.skipped)
-        skipped.append(
-            QJsonObject{{QStringLiteral("sheet"), sheet.sheet}, {QStringLiteral("why"), sheet.why}});
+        skipped.append(QJsonObject{{QStringLiteral("sheet"), sheet.sheet},
+                                   {QStringLiteral("why"), sheet.why}});
     QJsonArray fonts;
     for (const ReplacedFont& font : facts.fonts)
         fonts.append(QJsonObject{{QStringLiteral("asked"), font.asked},

@@ -3,8 +3,8 @@
 #include "OptionsPageIds.h"
 
 #include "DataExchange.h"
-#include "PageLayout.h"
 #include "MessageBoxes.h"
+#include "PageLayout.h"
 #include "SkinBitmap.h"
 
 #include <QPainter>

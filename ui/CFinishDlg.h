@@ -18,8 +18,8 @@ class CFinishDlg final : public CDialog
 public:
     explicit CFinishDlg(QWidget* owner = nullptr);
 
-    QString finishFolder;    // the run's destination folder, ending with "/"
-    QStringList resultNames; // PDF names without folder, in conversion order
+    QString finishFolder;                   // the run's destination folder, ending with "/"
+    QStringList resultNames;                // PDF names without folder, in conversion order
     QMap<QString, QStringList> resultNotes; // by PDF name; a PDF without notes has none
 
     // The names as the list shows them (sorted); for tests and the screenshot tool.

@@ -76,13 +76,15 @@ TEST(ContainerFiles, MacroProjectsAreKnownByTheirParts)
         QByteArray bytes;
         bool macros;
     } cases[] = {
-        {"vba.xlsm", zipContainer({{QStringLiteral("xl/workbook.xml"), "<workbook/>"},
-                                   {QStringLiteral("xl/vbaProject.bin"), "vba"}}),
+        {"vba.xlsm",
+         zipContainer({{QStringLiteral("xl/workbook.xml"), "<workbook/>"},
+                       {QStringLiteral("xl/vbaProject.bin"), "vba"}}),
          true},
         {"macrosheet.xlsm", zipContainer({{QStringLiteral("xl/macrosheets/sheet1.xml"), "<x/>"}}),
          true},
-        {"basic.ods", zipContainer({{QStringLiteral("Basic/script-lc.xml"), "<x/>"},
-                                    {QStringLiteral("Basic/Standard/Module1.xml"), "<x/>"}}),
+        {"basic.ods",
+         zipContainer({{QStringLiteral("Basic/script-lc.xml"), "<x/>"},
+                       {QStringLiteral("Basic/Standard/Module1.xml"), "<x/>"}}),
          true},
         {"empty basic.ods", zipContainer({{QStringLiteral("Basic/script-lc.xml"), "<x/>"}}), false},
         {"plain.xlsx", zipContainer({{QStringLiteral("xl/workbook.xml"), "<workbook/>"}}), false},

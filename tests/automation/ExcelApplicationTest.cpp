@@ -302,13 +302,13 @@ TEST_F(ExcelApplicationTest, PrintOutPrintsTheWorkbookOnTheDefaultPrinterOfThatM
 TEST_F(ExcelApplicationTest, PageLayoutShapesTheWorkbookAsItsArgumentsSay)
 {
     const auto workbook = add(QStringLiteral("book.xlsx")).value().toDispatch();
-    const auto shaped = workbook->Invoke(
-        ExcelMember::PageLayout, DispatchKind::Method,
-        {Variant::fromI4(1), Variant::fromString(QStringLiteral("legal")),
-         Variant::fromString(QStringLiteral("landscape")),
-         Variant::fromString(QStringLiteral("Sales, 2024") + QChar(0) + QStringLiteral("2-4") +
-                             QChar(0)),
-         Variant::fromBool(true)});
+    const auto shaped =
+        workbook->Invoke(ExcelMember::PageLayout, DispatchKind::Method,
+                         {Variant::fromI4(1), Variant::fromString(QStringLiteral("legal")),
+                          Variant::fromString(QStringLiteral("landscape")),
+                          Variant::fromString(QStringLiteral("Sales, 2024") + QChar(0) +
+                                              QStringLiteral("2-4") + QChar(0)),
+                          Variant::fromBool(true)});
     ASSERT_TRUE(shaped.ok()) << shaped.status().message().toStdString();
     ASSERT_EQ(office.layouts.size(), 1);
     const PageLayout& layout = office.layouts[0];
@@ -338,14 +338,17 @@ TEST_F(ExcelApplicationTest, PageLayoutShapesTheWorkbookAsItsArgumentsSay)
          DISP_E_BADPARAMCOUNT},
     };
     for (const auto& r : refused) {
-        const auto call = workbook->Invoke(ExcelMember::PageLayout, DispatchKind::Method, r.arguments);
+        const auto call =
+            workbook->Invoke(ExcelMember::PageLayout, DispatchKind::Method, r.arguments);
         ASSERT_FALSE(call.ok());
-        EXPECT_EQ(call.status().code(), statusCode(r.code)) << call.status().message().toStdString();
+        EXPECT_EQ(call.status().code(), statusCode(r.code))
+            << call.status().message().toStdString();
     }
     office.shapeFailure = QStringLiteral("the workbook has no sheet \"Rates\"");
-    const auto lacking = workbook->Invoke(ExcelMember::PageLayout, DispatchKind::Method,
-                                          {Variant::missing(), Variant::missing(), Variant::missing(),
-                                           Variant::fromString(QStringLiteral("Rates"))});
+    const auto lacking =
+        workbook->Invoke(ExcelMember::PageLayout, DispatchKind::Method,
+                         {Variant::missing(), Variant::missing(), Variant::missing(),
+                          Variant::fromString(QStringLiteral("Rates"))});
     ASSERT_FALSE(lacking.ok());
     EXPECT_EQ(lacking.status().message(), office.shapeFailure);
 }
@@ -361,11 +364,11 @@ TEST_F(ExcelApplicationTest, ReplacedFontsAreAnsweredOneALine)
     ASSERT_TRUE(fonts.ok()) << fonts.status().message().toStdString();
     EXPECT_EQ(fonts.value().toString(),
               QStringLiteral("Calibri\tCarlito\t1\nZapf\tDejaVu Sans\t0"));
-    EXPECT_EQ(workbook->Invoke(ExcelMember::ReplacedFonts, DispatchKind::Method,
-                               {Variant::fromI4(1)})
-                  .status()
-                  .code(),
-              statusCode(DISP_E_BADPARAMCOUNT));
+    EXPECT_EQ(
+        workbook->Invoke(ExcelMember::ReplacedFonts, DispatchKind::Method, {Variant::fromI4(1)})
+            .status()
+            .code(),
+        statusCode(DISP_E_BADPARAMCOUNT));
 }
 
 TEST_F(ExcelApplicationTest, PrintOutRefusesWhatItCannotHonour)

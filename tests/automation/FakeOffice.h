@@ -76,7 +76,7 @@ public:
     QList<Print> prints;
     QList<PageLayout> layouts;
     std::vector<ReplacedFont> fonts; // what replacedFonts answers
-    QString shapeFailure; // when not empty, every shapePages fails with it
+    QString shapeFailure;            // when not empty, every shapePages fails with it
     QList<OfficeDocument> closed;
     std::set<OfficeDocument> open;
 

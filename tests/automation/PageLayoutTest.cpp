@@ -6,12 +6,10 @@ namespace {
 
 // The sheets of a workbook: "Summary", the hidden "Rates", "2019", "Sales, 2024",
 // "Q1 - Q2", "3-4".
-const std::vector<WorkbookSheet> Sheets{{QStringLiteral("Summary"), true},
-                                        {QStringLiteral("Rates"), false},
-                                        {QStringLiteral("2019"), true},
-                                        {QStringLiteral("Sales, 2024"), true},
-                                        {QStringLiteral("Q1 - Q2"), true},
-                                        {QStringLiteral("3-4"), true}};
+const std::vector<WorkbookSheet> Sheets{
+    {QStringLiteral("Summary"), true}, {QStringLiteral("Rates"), false},
+    {QStringLiteral("2019"), true},    {QStringLiteral("Sales, 2024"), true},
+    {QStringLiteral("Q1 - Q2"), true}, {QStringLiteral("3-4"), true}};
 
 // Specs name sheets by name first, then by position or range; the result is in the
 // workbook's order, each sheet once, hidden sheets included when named.
@@ -91,7 +89,8 @@ TEST(PageLayoutTest, ATypedListSplitsIntoSpecs)
         {QStringLiteral("  "), {}},
         {QStringLiteral("Summary, 2-4 ,7"),
          {QStringLiteral("Summary"), QStringLiteral("2-4"), QStringLiteral("7")}},
-        {QStringLiteral("\"Sales, 2024\",Rates"), {QStringLiteral("Sales, 2024"), QStringLiteral("Rates")}},
+        {QStringLiteral("\"Sales, 2024\",Rates"),
+         {QStringLiteral("Sales, 2024"), QStringLiteral("Rates")}},
         {QStringLiteral("\" padded \""), {QStringLiteral(" padded ")}},
         {QStringLiteral("\"say \"\"hi\"\"\""), {QStringLiteral("say \"hi\"")}},
         {QStringLiteral("Q1 - Q2,,"), {QStringLiteral("Q1 - Q2")}},

@@ -43,8 +43,9 @@ QJsonObject parsed(const QByteArray& line)
 // Every field is there for every status, on one line of valid JSON.
 TEST(FileReportTest, EveryFileGetsOneLineWithEveryField)
 {
-    const QStringList fields{u"file"_s,  u"status"_s,  u"pdf"_s,     u"reason"_s, u"pages"_s,  u"sheets"_s,
-                             u"skipped"_s, u"fonts"_s, u"blocked"_s, u"macros"_s, u"seconds"_s};
+    const QStringList fields{u"file"_s,    u"status"_s, u"pdf"_s,     u"reason"_s,
+                             u"pages"_s,   u"sheets"_s, u"skipped"_s, u"fonts"_s,
+                             u"blocked"_s, u"macros"_s, u"seconds"_s};
     FileOutcome failed;
     failed.sourcePath = QStringLiteral("/data/broken.xlsx");
     failed.outputPath = QStringLiteral("/out/broken.pdf");
@@ -71,8 +72,11 @@ TEST(FileReportTest, EveryFileGetsOneLineWithEveryField)
     EXPECT_EQ(converted.value(u"skipped"_s).toArray()[0].toObject(),
               (QJsonObject{{u"sheet"_s, u"Rates"_s}, {u"why"_s, u"hidden"_s}}));
     EXPECT_EQ(converted.value(u"fonts"_s).toArray()[1].toObject(),
-              (QJsonObject{{u"asked"_s, u"Zapf"_s}, {u"used"_s, u"DejaVu Sans"_s}, {u"metric_compatible"_s, false}}));
-    EXPECT_EQ(converted.value(u"blocked"_s).toArray(), QJsonArray{u"http://example.org/logo.png"_s});
+              (QJsonObject{{u"asked"_s, u"Zapf"_s},
+                           {u"used"_s, u"DejaVu Sans"_s},
+                           {u"metric_compatible"_s, false}}));
+    EXPECT_EQ(converted.value(u"blocked"_s).toArray(),
+              QJsonArray{u"http://example.org/logo.png"_s});
 
     const QJsonObject failure = parsed(FileReport::Line(failed, 0.5));
     EXPECT_EQ(failure.value(u"status"_s).toString(), QStringLiteral("failed"));
@@ -103,13 +107,14 @@ TEST(FileReportTest, AnyFileNameMakesValidJson)
 
 TEST(FileReportTest, NotesSayWhatAPersonShouldKnow)
 {
-    EXPECT_EQ(FileReport::Notes(convertedBudget()),
-              (QStringList{QStringLiteral("Calibri replaced by Carlito (same widths)"),
-                           QStringLiteral("Zapf replaced by DejaVu Sans (other widths: lines may "
-                                          "break elsewhere)"),
-                           QStringLiteral("the hidden sheet \"Rates\" was not printed"),
-                           QStringLiteral("http://example.org/logo.png was not fetched or followed"),
-                           QStringLiteral("its macros were not run")}));
+    EXPECT_EQ(
+        FileReport::Notes(convertedBudget()),
+        (QStringList{QStringLiteral("Calibri replaced by Carlito (same widths)"),
+                     QStringLiteral("Zapf replaced by DejaVu Sans (other widths: lines may "
+                                    "break elsewhere)"),
+                     QStringLiteral("the hidden sheet \"Rates\" was not printed"),
+                     QStringLiteral("http://example.org/logo.png was not fetched or followed"),
+                     QStringLiteral("its macros were not run")}));
     FileOutcome failed = convertedBudget();
     failed.kind = FileOutcome::Kind::Failed;
     EXPECT_TRUE(FileReport::Notes(failed).isEmpty());
@@ -140,10 +145,11 @@ TEST(FileReportTest, ReplacedFontsAreThoseTheMachineLacks)
                        {u"Courier New"_s, u"Liberation Mono"_s},
                        {u"Wingdings"_s, u"DejaVu Sans"_s},
                        {u"Calibri Light"_s, u"Carlito"_s}};
-    const std::vector<ReplacedFont> replaced = ReplacedFonts(
-        {u"Calibri"_s, u"calibri"_s, u"Liberation Sans"_s, u"Arial;Helvetica"_s, u"Helvetica"_s, u"Cambria"_s,
-         u"Times New Roman"_s, u"Courier New"_s, u"Wingdings"_s, u"Calibri Light"_s, u""_s},
-        matcher);
+    const std::vector<ReplacedFont> replaced =
+        ReplacedFonts({u"Calibri"_s, u"calibri"_s, u"Liberation Sans"_s, u"Arial;Helvetica"_s,
+                       u"Helvetica"_s, u"Cambria"_s, u"Times New Roman"_s, u"Courier New"_s,
+                       u"Wingdings"_s, u"Calibri Light"_s, u""_s},
+                      matcher);
     const std::vector<ReplacedFont> expected{
         {u"Calibri"_s, u"Carlito"_s, true},
         {u"Arial"_s, u"Liberation Sans"_s, true},

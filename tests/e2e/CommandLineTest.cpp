@@ -312,9 +312,9 @@ QStringList pageTexts(const QString& pdf)
 // The size of every page of pdf, "W x H" in points.
 QStringList pageSizes(const QString& pdf)
 {
-    const CommandOutput info = runTool({QStringLiteral("pdfinfo"), QStringLiteral("-f"),
-                                        QStringLiteral("1"), QStringLiteral("-l"),
-                                        QStringLiteral("9999"), pdf});
+    const CommandOutput info =
+        runTool({QStringLiteral("pdfinfo"), QStringLiteral("-f"), QStringLiteral("1"),
+                 QStringLiteral("-l"), QStringLiteral("9999"), pdf});
     static const QRegularExpression size(QStringLiteral("Page +\\d+ size: +([\\d.]+ x [\\d.]+)"));
     QStringList sizes;
     for (auto it = size.globalMatch(info.output); it.hasNext();)
@@ -344,7 +344,8 @@ TEST_F(CommandLineTest, LayoutShapesTheWorkbooksPages)
         return std::pair{convert(QStringList{QStringLiteral("-o"), folder} + arguments), folder};
     };
     const auto hasRowEnd = [](const QString& text, const char* end, int row) {
-        return text.contains(QRegularExpression(QStringLiteral("\\b%1%2\\b").arg(QLatin1String(end)).arg(row)));
+        return text.contains(
+            QRegularExpression(QStringLiteral("\\b%1%2\\b").arg(QLatin1String(end)).arg(row)));
     };
 
     // As the workbook, the last columns print on pages of their own.
@@ -374,9 +375,9 @@ TEST_F(CommandLineTest, LayoutShapesTheWorkbooksPages)
 
     // Letter, landscape, on every page of a workbook of several sheets.
     const auto [letter, letterFolder] =
-        run(QStringLiteral("letter"), {QStringLiteral("--paper"), QStringLiteral("letter"),
-                                       QStringLiteral("--orientation"), QStringLiteral("landscape"),
-                                       papers});
+        run(QStringLiteral("letter"),
+            {QStringLiteral("--paper"), QStringLiteral("letter"), QStringLiteral("--orientation"),
+             QStringLiteral("landscape"), papers});
     ASSERT_EQ(letter.exitCode, 0) << letter.output.toStdString();
     const QStringList sizes = pageSizes(letterFolder + QStringLiteral("/paper sizes.pdf"));
     ASSERT_GE(sizes.size(), 6);
@@ -395,12 +396,14 @@ TEST_F(CommandLineTest, LayoutShapesTheWorkbooksPages)
          {QStringLiteral("Rates"), QStringLiteral("5")},
          {QStringLiteral("Rates@1"), QStringLiteral("Last, one@2")},
          {QStringLiteral("Hidden rates"), QStringLiteral("Last sheet")},
-         {QStringLiteral("Line 1"), QStringLiteral("Chinese sheet"), QStringLiteral("Printed master")}},
+         {QStringLiteral("Line 1"), QStringLiteral("Chinese sheet"),
+          QStringLiteral("Printed master")}},
         {"by range",
          {QStringLiteral("2-3")},
          {QStringLiteral("Rates@1"), QStringLiteral("数据@2")},
          {QStringLiteral("Hidden rates"), QStringLiteral("Chinese sheet")},
-         {QStringLiteral("Line 1"), QStringLiteral("Last sheet"), QStringLiteral("Printed master")}},
+         {QStringLiteral("Line 1"), QStringLiteral("Last sheet"),
+          QStringLiteral("Printed master")}},
     };
     for (const auto& c : choices) {
         SCOPED_TRACE(c.name);
@@ -489,10 +492,12 @@ TEST_F(CommandLineTest, TheReportAccountsForEveryFile)
                              font[QStringLiteral("metric_compatible")].toBool()
                                  ? QStringLiteral("same")
                                  : QStringLiteral("other"));
-    EXPECT_TRUE(replaced.contains(QStringLiteral("Calibri>Carlito:same"))) << replaced.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(replaced.contains(QStringLiteral("Calibri>Carlito:same")))
+        << replaced.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(replaced.filter(QStringLiteral("Quillwort Sans>")).size(), 1);
-    EXPECT_TRUE(replaced.filter(QStringLiteral("Quillwort Sans>")).constFirst().endsWith(
-        QStringLiteral(":other")));
+    EXPECT_TRUE(replaced.filter(QStringLiteral("Quillwort Sans>"))
+                    .constFirst()
+                    .endsWith(QStringLiteral(":other")));
     EXPECT_TRUE(replaced.filter(QStringLiteral("Liberation Sans>")).isEmpty());
     EXPECT_EQ(book.value(QStringLiteral("blocked")).toArray(),
               QJsonArray{QStringLiteral("http://example.invalid/logo.png")});
@@ -503,7 +508,8 @@ TEST_F(CommandLineTest, TheReportAccountsForEveryFile)
     EXPECT_FALSE(lines[1].value(QStringLiteral("reason")).toString().isEmpty());
     EXPECT_TRUE(lines[1].value(QStringLiteral("pdf")).isNull());
     EXPECT_EQ(lines[2].value(QStringLiteral("status")).toString(), QStringLiteral("kept"));
-    EXPECT_EQ(lines[2].value(QStringLiteral("pdf")).toString(), out + QStringLiteral("/one sheet.pdf"));
+    EXPECT_EQ(lines[2].value(QStringLiteral("pdf")).toString(),
+              out + QStringLiteral("/one sheet.pdf"));
 
     for (const char* note : {"note: report.xlsm: Calibri replaced by Carlito (same widths)",
                              "note: report.xlsm: the hidden sheet \"Rates\" was not printed",
@@ -513,10 +519,10 @@ TEST_F(CommandLineTest, TheReportAccountsForEveryFile)
 
     // A workbook without such things has no notes, and with "-" the report is
     // standard output alone.
-    const CommandOutput piped = runTool(
-        {QStringLiteral("sh"), QStringLiteral("-c"),
-         QStringLiteral("\"$0\" -o \"$1\" --overwrite --report - \"$2\" 2>/dev/null"), Program, out,
-         fixture("one sheet.xlsx")});
+    const CommandOutput piped =
+        runTool({QStringLiteral("sh"), QStringLiteral("-c"),
+                 QStringLiteral("\"$0\" -o \"$1\" --overwrite --report - \"$2\" 2>/dev/null"),
+                 Program, out, fixture("one sheet.xlsx")});
     const QStringList stdoutLines = piped.output.trimmed().split(QLatin1Char('\n'));
     ASSERT_EQ(stdoutLines.size(), 1) << piped.output.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(stdoutLines[0].toUtf8())
@@ -539,16 +545,18 @@ TEST_F(CommandLineTest, ManyMachinesRecipeGathersEveryReport)
     const QString archive = scratch.file(QStringLiteral("archive"));
     QDir().mkpath(archive + QStringLiteral("/sub folder"));
     for (const char* name : {"one sheet.xlsx", "three sheets.xlsx", "navigation.xlsx"})
-        QFile::copy(fixture(name), archive + QStringLiteral("/sub folder/") + QString::fromUtf8(name));
+        QFile::copy(fixture(name),
+                    archive + QStringLiteral("/sub folder/") + QString::fromUtf8(name));
     const QString script = QStringLiteral(
         "cd \"$1\" && find \"$2\" -name '*.xls*' -print0 |"
         " parallel -0 -S 1/: -N 2 \"$0\" -q -o pdf --report pdf/report-{#}.jsonl {} &&"
         " cat pdf/report-*.jsonl > report.jsonl");
     QDir().mkpath(scratch.file(QStringLiteral("pdf")));
-    const CommandOutput ran = runTool({QStringLiteral("sh"), QStringLiteral("-c"), script, Program,
-                                       scratch.path(), archive});
+    const CommandOutput ran = runTool(
+        {QStringLiteral("sh"), QStringLiteral("-c"), script, Program, scratch.path(), archive});
     ASSERT_EQ(ran.exitCode, 0) << ran.output.toStdString();
-    const QList<QByteArray> lines = readFile(scratch.file(QStringLiteral("report.jsonl"))).trimmed().split('\n');
+    const QList<QByteArray> lines =
+        readFile(scratch.file(QStringLiteral("report.jsonl"))).trimmed().split('\n');
     ASSERT_EQ(lines.size(), 3);
     QStringList files;
     for (const QByteArray& line : lines) {
@@ -557,8 +565,9 @@ TEST_F(CommandLineTest, ManyMachinesRecipeGathersEveryReport)
         files << QFileInfo(object.value(QStringLiteral("file")).toString()).fileName();
     }
     files.sort();
-    EXPECT_EQ(files, (QStringList{QStringLiteral("navigation.xlsx"), QStringLiteral("one sheet.xlsx"),
-                                  QStringLiteral("three sheets.xlsx")}));
+    EXPECT_EQ(files,
+              (QStringList{QStringLiteral("navigation.xlsx"), QStringLiteral("one sheet.xlsx"),
+                           QStringLiteral("three sheets.xlsx")}));
 }
 
 TEST_F(CommandLineTest, FilesFromAListWithNulBytes)

@@ -49,8 +49,8 @@ QStringList ScriptSamples();
 // "firstN" in the first and "lastN" in the last of row N), "report.xlsm" (the sheet
 // "Budget" in Calibri, "Quillwort Sans" that no machine has and Liberation Sans,
 // the hidden "Rates", a picture linked from http://example.invalid/logo.png, a
-// macro project) and "report-plain.xlsx" (the same without picture and macros), "hidden text.xlsx" (a
-// wrapped cell whose upper line its row is too low for), "scripts.xlsx" (ScriptSamples);
+// macro project) and "report-plain.xlsx" (the same without picture and macros), "hidden text.xlsx"
+// (a wrapped cell whose upper line its row is too low for), "scripts.xlsx" (ScriptSamples);
 // "budget.xls" from tests/data; "corrupt.xlsx" (half a workbook) and "notes.xlsx" (a text file).
 void makeWorkbooks(const QString& folder);
 

@@ -7,7 +7,6 @@
 #include "AutomationRegistry.h"
 #include "CAboutDlg.h"
 #include "CAdvanceDlg.h"
-#include "OptionChoices.h"
 #include "CAlphaButton.h"
 #include "CConvertDlg.h"
 #include "CFinishDlg.h"
@@ -17,11 +16,12 @@
 #include "Fakes.h"
 #include "FileListPageIds.h"
 #include "FinishDialogIds.h"
-#include "LayoutPageIds.h"
 #include "FinishWatch.h"
+#include "LayoutPageIds.h"
 #include "MainWindowIds.h"
 #include "MainWindowSkin.h"
 #include "MessageBoxes.h"
+#include "OptionChoices.h"
 #include "Pacing.h"
 #include "SecurityPageIds.h"
 #include "Shell.h"
@@ -45,10 +45,10 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include <tuple>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <tuple>
 
 #include <atomic>
 #include <condition_variable>
@@ -851,8 +851,8 @@ private slots:
     // The text a screen reader reads as a control's label: the label that names it.
     static QString labelOf(QWidget* control)
     {
-        const auto labels = QAccessible::queryAccessibleInterface(control)->relations(
-            QAccessible::Label);
+        const auto labels =
+            QAccessible::queryAccessibleInterface(control)->relations(QAccessible::Label);
         return labels.isEmpty() ? QString() : labels.constFirst().first->text(QAccessible::Name);
     }
 
@@ -875,9 +875,11 @@ private slots:
         const QList<std::tuple<int, QStringList, QString>> lists{
             {LayoutPage::IDC_FIT_WIDTH, OptionChoices::Items(OptionChoices::FitWidths),
              QStringLiteral("Fit to Width")},
-            {LayoutPage::IDC_PAPER, {"As the workbook", "A4", "Letter", "Legal", "A3"},
+            {LayoutPage::IDC_PAPER,
+             {"As the workbook", "A4", "Letter", "Legal", "A3"},
              QStringLiteral("Paper")},
-            {LayoutPage::IDC_ORIENTATION, {"As the workbook", "Portrait", "Landscape"},
+            {LayoutPage::IDC_ORIENTATION,
+             {"As the workbook", "Portrait", "Landscape"},
              QStringLiteral("Orientation")}};
         for (const auto& [id, items, name] : lists) {
             auto* combo = qobject_cast<QComboBox*>(layout.GetDlgItem(id));
@@ -1026,7 +1028,8 @@ private slots:
             QCOMPARE(finish.ShownNames(), (QStringList{"a.pdf", "b.pdf", "c.pdf"}));
             // The notes box shows the notes of the PDF chosen in the list.
             QVERIFY(finish.ShownNotes().startsWith(QStringLiteral("Nothing to note")));
-            auto* list = qobject_cast<QListWidget*>(finish.GetDlgItem(FinishDialog::IDC_RESULT_LIST));
+            auto* list =
+                qobject_cast<QListWidget*>(finish.GetDlgItem(FinishDialog::IDC_RESULT_LIST));
             list->setCurrentRow(1);
             QCOMPARE(finish.ShownNotes(), QStringLiteral("Calibri replaced by Carlito (same "
                                                          "widths)\r\nits macros were not run"));

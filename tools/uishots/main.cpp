@@ -10,12 +10,12 @@
 // (main-files@2x.png).
 
 #include "AdvancedPageIds.h"
-#include "LayoutPageIds.h"
 #include "CAboutDlg.h"
 #include "CFinishDlg.h"
 #include "CPasswordDlg.h"
 #include "CZembrinDlg.h"
 #include "DescriptionPageIds.h"
+#include "LayoutPageIds.h"
 #include "MainWindowIds.h"
 #include "WindowsRun.h"
 
@@ -139,7 +139,8 @@ int main(int argc, char** argv)
         CLayoutDlg& layout = window.optionsPage().layoutPage();
         if (auto* fit = qobject_cast<QComboBox*>(layout.GetDlgItem(LayoutPage::IDC_FIT_WIDTH)))
             fit->setCurrentIndex(1);
-        layout.SetDlgItemText(LayoutPage::IDC_SHEETS, QStringLiteral("Summary, \"Sales, 2024\", 4-6"));
+        layout.SetDlgItemText(LayoutPage::IDC_SHEETS,
+                              QStringLiteral("Summary, \"Sales, 2024\", 4-6"));
         shoot(window, QStringLiteral("options-layout.png"));
     }
 
