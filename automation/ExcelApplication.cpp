@@ -271,9 +271,9 @@ private:
                                E_INVALIDARG);
         }
         if (!arguments[3].isMissing())
-            for (const QString& spec : arguments[3].toString().split(QChar(0)))
-                if (!spec.isEmpty())
-                    layout.sheets << spec;
+            for (const QString& entry : arguments[3].toString().split(QChar(0)))
+                if (!entry.isEmpty())
+                    layout.sheets << entry;
         layout.wholeSheets = *wholeSheets;
         const Status shaped = m_session->office.shapePages(m_document, layout);
         if (!shaped.ok())

@@ -60,9 +60,9 @@ inline constexpr DispId Navigation = 0x10003;
 // pages the next PrintOut prints, where a spreadsheet program would be told sheet
 // by sheet: each printed sheet fitted to FitToPagesWide (VT_I4, 1 to 9) pages wide;
 // every page on Paper ("a4", "letter", "legal", "a3") and in Orientation
-// ("portrait", "landscape"); only the sheets that Sheets names (a VT_BSTR of specs,
+// ("portrait", "landscape"); only the sheets that Sheets names (a VT_BSTR of entries,
 // each ended by a NUL character; see ChooseSheets), hidden ones too; each whole when
-// WholeSheets is true. A left-out argument keeps what the workbook says. A spec
+// WholeSheets is true. A left-out argument keeps what the workbook says. An entry
 // that names no sheet of the workbook fails the call, saying which sheets it has.
 //
 // Navigation() answers with what the last PrintOut carries beside its pages: the

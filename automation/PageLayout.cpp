@@ -29,15 +29,15 @@ QString sheetList(const std::vector<WorkbookSheet>& sheets)
     return names.join(QStringLiteral(", "));
 }
 
-// The position a spec names by its name, or -1.
-int byName(const QString& spec, const std::vector<WorkbookSheet>& sheets)
+// The position an entry names by its name, or -1.
+int byName(const QString& entry, const std::vector<WorkbookSheet>& sheets)
 {
     int caseless = -1;
     int caselessCount = 0;
     for (size_t i = 0; i < sheets.size(); ++i) {
-        if (sheets[i].name == spec)
+        if (sheets[i].name == entry)
             return static_cast<int>(i);
-        if (sheets[i].name.compare(spec, Qt::CaseInsensitive) == 0) {
+        if (sheets[i].name.compare(entry, Qt::CaseInsensitive) == 0) {
             caseless = static_cast<int>(i);
             ++caselessCount;
         }
@@ -59,7 +59,7 @@ bool PaperNamed(const QString& word, int& width, int& height)
     return false;
 }
 
-Result<std::vector<int>> ChooseSheets(const QStringList& specs,
+Result<std::vector<int>> ChooseSheets(const QStringList& entries,
                                       const std::vector<WorkbookSheet>& sheets)
 {
     static const QRegularExpression position(
@@ -69,15 +69,15 @@ Result<std::vector<int>> ChooseSheets(const QStringList& specs,
                                     : QStringLiteral("it has %1 sheets: ").arg(count)) +
                         sheetList(sheets);
     std::vector<bool> chosen(sheets.size(), false);
-    for (const QString& spec : specs) {
-        if (const int named = byName(spec, sheets); named >= 0) {
+    for (const QString& entry : entries) {
+        if (const int named = byName(entry, sheets); named >= 0) {
             chosen[static_cast<size_t>(named)] = true;
             continue;
         }
-        const QRegularExpressionMatch numbers = position.match(spec);
+        const QRegularExpressionMatch numbers = position.match(entry);
         if (!numbers.hasMatch())
             return Status::failure(
-                QStringLiteral("the workbook has no sheet \"%1\"; %2").arg(spec, has));
+                QStringLiteral("the workbook has no sheet \"%1\"; %2").arg(entry, has));
         // Positions of more digits than a sheet count has are beyond the last sheet.
         const auto number = [](const QString& digits) {
             bool ok = false;
@@ -88,7 +88,7 @@ Result<std::vector<int>> ChooseSheets(const QStringList& specs,
         const int last = numbers.captured(2).isEmpty() ? first : number(numbers.captured(2));
         if (last < first)
             return Status::failure(QStringLiteral("the range \"%1\" runs backwards: write %2-%3")
-                                       .arg(spec, numbers.captured(2), numbers.captured(1)));
+                                       .arg(entry, numbers.captured(2), numbers.captured(1)));
         if (first < 1 || last > count)
             return Status::failure(QStringLiteral("the workbook has no sheet at position %1; %2")
                                        .arg(first < 1 || first > count ? numbers.captured(1)
@@ -106,13 +106,13 @@ Result<std::vector<int>> ChooseSheets(const QStringList& specs,
 
 Result<QStringList> SplitSheetList(const QString& text)
 {
-    QStringList specs;
+    QStringList entries;
     qsizetype at = 0;
     const qsizetype size = text.size();
     while (at <= size) {
         while (at < size && text[at].isSpace())
             ++at;
-        QString spec;
+        QString entry;
         if (at < size && text[at] == QLatin1Char('"')) {
             ++at;
             for (;;) {
@@ -121,44 +121,45 @@ Result<QStringList> SplitSheetList(const QString& text)
                         QStringLiteral("a sheet name in quotes has no closing quote"));
                 if (text[at] == QLatin1Char('"')) {
                     if (at + 1 < size && text[at + 1] == QLatin1Char('"')) {
-                        spec += QLatin1Char('"');
+                        entry += QLatin1Char('"');
                         at += 2;
                         continue;
                     }
                     ++at;
                     break;
                 }
-                spec += text[at++];
+                entry += text[at++];
             }
             while (at < size && text[at].isSpace())
                 ++at;
             if (at < size && text[at] != QLatin1Char(','))
                 return Status::failure(
-                    QStringLiteral("put a comma after the sheet name \"%1\"").arg(spec));
-            specs << spec;
+                    QStringLiteral("put a comma after the sheet name \"%1\"").arg(entry));
+            entries << entry;
         } else {
             const qsizetype comma = text.indexOf(QLatin1Char(','), at);
             const qsizetype end = comma < 0 ? size : comma;
-            spec = text.mid(at, end - at).trimmed();
-            if (!spec.isEmpty())
-                specs << spec;
+            entry = text.mid(at, end - at).trimmed();
+            if (!entry.isEmpty())
+                entries << entry;
             at = end;
         }
         ++at; // past the comma, or past the end
     }
-    return specs;
+    return entries;
 }
 
-QString JoinSheetList(const QStringList& specs)
+QString JoinSheetList(const QStringList& entries)
 {
     QStringList written;
-    for (const QString& spec : specs) {
-        const bool quoted = spec.contains(QLatin1Char(',')) || spec.contains(QLatin1Char('"')) ||
-                            spec != spec.trimmed() || spec.isEmpty();
-        written << (quoted ? QLatin1Char('"') +
-                                 QString(spec).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-                                 QLatin1Char('"')
-                           : spec);
+    for (const QString& entry : entries) {
+        const bool quoted = entry.contains(QLatin1Char(',')) || entry.contains(QLatin1Char('"')) ||
+                            entry != entry.trimmed() || entry.isEmpty();
+        written << (quoted
+                        ? QLatin1Char('"') +
+                              QString(entry).replace(QLatin1String("\""), QLatin1String("\"\"")) +
+                              QLatin1Char('"')
+                        : entry);
     }
     return written.join(QStringLiteral(", "));
 }

@@ -54,19 +54,20 @@ struct WorkbookSheet
 };
 
 // The positions (0-based, in the workbook's order, each once) of the sheets that
-// specs choose from sheets. A spec names a sheet by its exact name first, then by
+// entries choose from sheets. An entry names a sheet by its exact name first, then by
 // its name with case ignored when that matches one sheet only; failing that, a
 // number is a position from 1 and "M-N" the positions M to N (spaces allowed
-// around the numbers). Fails, naming the spec and the sheets the workbook has, for
-// a name it lacks, a position beyond its last sheet, or a range that runs backwards.
-Result<std::vector<int>> ChooseSheets(const QStringList& specs,
+// around the numbers). An entry that is a name the workbook lacks, a position beyond
+// its last sheet, or a range that runs backwards fails, with a message that quotes
+// the entry and lists the sheets the workbook has.
+Result<std::vector<int>> ChooseSheets(const QStringList& entries,
                                       const std::vector<WorkbookSheet>& sheets);
 
-// The specs of a list typed in one line: separated by commas, each trimmed; a spec
+// The entries of a list typed in one line: separated by commas, each trimmed; an entry
 // in double quotes is taken as it stands, commas and spaces included, with "" for a
 // double quote inside. Fails on a quote left open or text after a closing quote.
 Result<QStringList> SplitSheetList(const QString& text);
 
-// The list SplitSheetList reads back as specs: a spec that holds a comma or a
+// The list SplitSheetList reads back as entries: an entry that holds a comma or a
 // double quote, or starts or ends with a space, in double quotes.
-QString JoinSheetList(const QStringList& specs);
+QString JoinSheetList(const QStringList& entries);

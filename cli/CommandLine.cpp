@@ -349,13 +349,13 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments, const PasswordR
         !choose(encryption, OptionChoices::EncryptionLevels, level))
         return parsed;
 
-    for (const QString& spec : parser.values(sheets)) {
-        if (spec.trimmed().isEmpty()) {
+    for (const QString& entry : parser.values(sheets)) {
+        if (entry.trimmed().isEmpty()) {
             parsed.text = QStringLiteral("--sheets takes a sheet's name, its position or a range "
                                          "of positions, not nothing");
             return parsed;
         }
-        s.sheets << spec;
+        s.sheets << entry;
     }
     s.wholeSheets = parser.isSet(ignorePrintAreas) ? 1 : 0;
 

@@ -43,7 +43,7 @@ struct ConversionSettings
     QString pdfVersion = QLatin1String(OptionChoices::PdfVersions[0].item);
     QString pageMode = QLatin1String(OptionChoices::PageModes[0].item);
 
-    // Layout page: workbooks only. The lists' items, the sheets as specs (a name, a
+    // Layout page: workbooks only. The lists' items, the sheets as entries (a name, a
     // position or a range of positions; empty: the sheets the workbook prints) and
     // whether print areas are set aside.
     QString fitWidth = QLatin1String(OptionChoices::AsTheWorkbook);

@@ -38,8 +38,8 @@ QList<Variant> pageLayoutArguments(const ConversionSettings& settings)
     };
     const QString fit = OptionChoices::WordForItem(OptionChoices::FitWidths, settings.fitWidth);
     QString sheets;
-    for (const QString& spec : settings.sheets)
-        sheets += spec + QChar(0);
+    for (const QString& entry : settings.sheets)
+        sheets += entry + QChar(0);
     return {fit.isEmpty() ? Variant::missing() : Variant::fromI4(fit.toInt()),
             wordOr(OptionChoices::WordForItem(OptionChoices::Papers, settings.paper)),
             wordOr(OptionChoices::WordForItem(OptionChoices::Orientations, settings.orientation)),

@@ -18,7 +18,7 @@ public:
     QString paper() const;
     QString orientation() const;
 
-    QString sheets; // as typed: specs with commas between
+    QString sheets; // as typed: entries with commas between
     int wholeSheets = 0;
 
 protected:

@@ -11,14 +11,14 @@ const std::vector<WorkbookSheet> Sheets{
     {QStringLiteral("2019"), true},    {QStringLiteral("Sales, 2024"), true},
     {QStringLiteral("Q1 - Q2"), true}, {QStringLiteral("3-4"), true}};
 
-// Specs name sheets by name first, then by position or range; the result is in the
+// Entries name sheets by name first, then by position or range; the result is in the
 // workbook's order, each sheet once, hidden sheets included when named.
 TEST(PageLayoutTest, SpecsChooseSheetsByNamePositionAndRange)
 {
     const struct
     {
         const char* name;
-        QStringList specs;
+        QStringList entries;
         std::vector<int> chosen;
     } cases[] = {
         {"a name", {QStringLiteral("Summary")}, {0}},
@@ -37,7 +37,7 @@ TEST(PageLayoutTest, SpecsChooseSheetsByNamePositionAndRange)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Result<std::vector<int>> chosen = ChooseSheets(c.specs, Sheets);
+        const Result<std::vector<int>> chosen = ChooseSheets(c.entries, Sheets);
         ASSERT_TRUE(chosen.ok()) << chosen.status().message().toStdString();
         EXPECT_EQ(chosen.value(), c.chosen);
     }
@@ -47,7 +47,7 @@ TEST(PageLayoutTest, ASpecThatChoosesNothingSaysWhatTheWorkbookHas)
 {
     const struct
     {
-        QString spec;
+        QString entry;
         const char* says;
     } cases[] = {
         {QStringLiteral("Sales"), "no sheet \"Sales\""},
@@ -59,8 +59,8 @@ TEST(PageLayoutTest, ASpecThatChoosesNothingSaysWhatTheWorkbookHas)
         {QStringLiteral("4-2"), "the range \"4-2\" runs backwards: write 2-4"},
     };
     for (const auto& c : cases) {
-        const Result<std::vector<int>> chosen = ChooseSheets({c.spec}, Sheets);
-        ASSERT_FALSE(chosen.ok()) << c.spec.toStdString();
+        const Result<std::vector<int>> chosen = ChooseSheets({c.entry}, Sheets);
+        ASSERT_FALSE(chosen.ok()) << c.entry.toStdString();
         const QString message = chosen.status().message();
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.says))) << message.toStdString();
         if (!message.contains(QLatin1String("backwards"))) {
@@ -76,14 +76,14 @@ TEST(PageLayoutTest, ASpecThatChoosesNothingSaysWhatTheWorkbookHas)
     EXPECT_FALSE(ChooseSheets({QStringLiteral("data")}, twins).ok());
 }
 
-// The Sheets box holds a list: commas between specs, quotes around a name that
+// The Sheets box holds a list: commas between entries, quotes around a name that
 // holds a comma; what JoinSheetList writes reads back the same.
 TEST(PageLayoutTest, ATypedListSplitsIntoSpecs)
 {
     const struct
     {
         QString text;
-        QStringList specs;
+        QStringList entries;
     } cases[] = {
         {QString(), {}},
         {QStringLiteral("  "), {}},
@@ -96,10 +96,11 @@ TEST(PageLayoutTest, ATypedListSplitsIntoSpecs)
         {QStringLiteral("Q1 - Q2,,"), {QStringLiteral("Q1 - Q2")}},
     };
     for (const auto& c : cases) {
-        const Result<QStringList> specs = SplitSheetList(c.text);
-        ASSERT_TRUE(specs.ok()) << c.text.toStdString();
-        EXPECT_EQ(specs.value(), c.specs) << c.text.toStdString();
-        EXPECT_EQ(SplitSheetList(JoinSheetList(c.specs)).value(), c.specs) << c.text.toStdString();
+        const Result<QStringList> entries = SplitSheetList(c.text);
+        ASSERT_TRUE(entries.ok()) << c.text.toStdString();
+        EXPECT_EQ(entries.value(), c.entries) << c.text.toStdString();
+        EXPECT_EQ(SplitSheetList(JoinSheetList(c.entries)).value(), c.entries)
+            << c.text.toStdString();
     }
     for (const QString& bad : {QStringLiteral("\"Sales, 2024"), QStringLiteral("\"Sales\" 2024")})
         EXPECT_FALSE(SplitSheetList(bad).ok()) << bad.toStdString();

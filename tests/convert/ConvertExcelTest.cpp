@@ -196,7 +196,7 @@ TEST_F(ConvertExcelTest, LayoutShapesTheWorkbookBeforeItPrints)
     target.settings.paper = QStringLiteral("Letter");
     target.settings.sheets = {QStringLiteral("Rates"), QStringLiteral("2-3")};
     target.settings.wholeSheets = 1;
-    // The sheets go as one string, each spec ended by a NUL.
+    // The sheets go as one string, each entry ended by a NUL.
     const QChar nul(0);
     const QString layoutCall =
         QStringLiteral("Workbook method 0x10001 (VT_I4 2, VT_BSTR \"letter\", "

@@ -387,7 +387,7 @@ TEST_F(CommandLineTest, LayoutShapesTheWorkbooksPages)
     const struct
     {
         const char* name;
-        QStringList specs;
+        QStringList entries;
         QStringList bookmarks;
         QStringList printed;
         QStringList left;
@@ -408,8 +408,8 @@ TEST_F(CommandLineTest, LayoutShapesTheWorkbooksPages)
     for (const auto& c : choices) {
         SCOPED_TRACE(c.name);
         QStringList arguments;
-        for (const QString& spec : c.specs)
-            arguments << QStringLiteral("--sheets") << spec;
+        for (const QString& entry : c.entries)
+            arguments << QStringLiteral("--sheets") << entry;
         const auto [chosen, folder] = run(QString::fromLatin1(c.name), arguments << navigation);
         ASSERT_EQ(chosen.exitCode, 0) << chosen.output.toStdString();
         const QString pdf = folder + QStringLiteral("/navigation.pdf");
