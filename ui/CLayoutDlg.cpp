@@ -50,26 +50,19 @@ void CLayoutDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_WHOLE_SHEETS, wholeSheets);
 }
 
-QString CLayoutDlg::Selected(int id) const
-{
-    auto* list = qobject_cast<QComboBox*>(GetDlgItem(id));
-    return list != nullptr && list->currentIndex() >= 0 ? list->itemText(list->currentIndex())
-                                                        : QString();
-}
-
 QString CLayoutDlg::fitWidth() const
 {
-    return Selected(IDC_FIT_WIDTH);
+    return GetDlgItemText(IDC_FIT_WIDTH);
 }
 
 QString CLayoutDlg::paper() const
 {
-    return Selected(IDC_PAPER);
+    return GetDlgItemText(IDC_PAPER);
 }
 
 QString CLayoutDlg::orientation() const
 {
-    return Selected(IDC_ORIENTATION);
+    return GetDlgItemText(IDC_ORIENTATION);
 }
 
 CtlColorBrush CLayoutDlg::OnCtlColor(CtlColorDC& dc, QWidget* control, CtlColor kind)

@@ -27,7 +27,4 @@ protected:
     void OnOK() override {}
     void OnCancel() override {}
     CtlColorBrush OnCtlColor(CtlColorDC& dc, QWidget* control, CtlColor kind) override;
-
-private:
-    QString Selected(int id) const;
 };
